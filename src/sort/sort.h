@@ -1,0 +1,26 @@
+// In-place sorts of signed 32-bit integers, ascending.
+//
+// InsertionSort, QuickSort and QiSort take zero-based, half-open bounds:
+// they sort array[lo] .. array[hi-1], and lo >= hi does nothing.
+// Partition alone takes one-based, inclusive positions (k means array[k-1]).
+#pragma once
+
+#include <cstdint>
+
+// Ranges with fewer elements than this go to insertion sort in QiSort.
+constexpr int32_t INSERTION_CUTOFF = 16;
+
+// Straight insertion over [lo, hi); stable; touches nothing outside the range.
+void InsertionSort(int32_t* array, int32_t lo, int32_t hi);
+
+// Partitions positions first..last (one-based, inclusive) around the value
+// at last. Returns the pivot's final one-based position; a range of fewer
+// than two elements returns first untouched.
+int32_t Partition(int32_t* array, int32_t first, int32_t last);
+
+// Plain quicksort over [lo, hi), recursing down to single elements.
+void QuickSort(int32_t* array, int32_t lo, int32_t hi);
+
+// Quicksort over [lo, hi) that hands ranges below INSERTION_CUTOFF to
+// InsertionSort.
+void QiSort(int32_t* array, int32_t lo, int32_t hi);

@@ -1,0 +1,29 @@
+// Test data and text for the commands: a seedable Park-Miller generator,
+// decimal text for integers, and string appending. Platform-free; callers
+// own every buffer.
+#pragma once
+
+#include <cstdint>
+
+// Generator state before any seeding.
+constexpr uint32_t INITIAL_SEED = 12345678u;
+
+// The generator's last value; always in 1 .. 2^31 - 2 for a valid seed.
+extern uint32_t RandomState;
+
+// Seeds from 1 to 2^31 - 2 give the full-period sequence.
+void SeedRandom(uint32_t value);
+
+// Next Park-Miller value reduced to [0, range); range must be at least 1.
+uint32_t Random(uint32_t range);
+
+// Longest text IntToDecimal writes, NUL included ("-2147483648").
+constexpr int32_t DECIMAL_TEXT_SIZE = 12;
+
+// Writes value as decimal text with a leading '-' when negative; out needs
+// DECIMAL_TEXT_SIZE bytes.
+void IntToDecimal(int32_t value, char* out);
+
+// Appends count NUL-terminated sources to dest and returns dest itself (not
+// its new end). The caller guarantees the room.
+char* AppendStrings(int32_t count, char* dest, ...);

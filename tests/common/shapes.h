@@ -1,0 +1,25 @@
+// Named input shapes shared by the tests and the benchmark.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+enum class Shape {
+    Shuffled,     // uniform over the whole int32 range
+    FewDistinct,  // eight distinct values
+    AllEqual,
+    Ascending,
+    Descending,
+    PipeOrgan,    // ascending then descending
+};
+
+const char* ShapeName(Shape shape);
+
+// n values of the given shape; the same seed gives the same values.
+std::vector<int32_t> MakeShape(Shape shape, int32_t n, uint32_t seed);
+
+// Shapes whose plain-quicksort cost stays n log n with a last-element pivot.
+inline bool IsBenignForQuickSort(Shape shape)
+{
+    return shape == Shape::Shuffled || shape == Shape::FewDistinct || shape == Shape::AllEqual;
+}
