@@ -295,6 +295,11 @@ DWORD GetPriorityClass(HANDLE process)
     return IDLE_PRIORITY_CLASS;
 }
 
+DWORD GetCurrentThreadId(void)
+{
+    return static_cast<DWORD>(gettid());
+}
+
 void Sleep(DWORD milliseconds)
 {
     timespec wait{static_cast<time_t>(milliseconds / 1000u),
