@@ -1,57 +1,73 @@
 #include "sort/sort.h"
 
+#include <cstring>
+
 // [lo, hi) zero-based. Shifts while strictly greater, so equal values keep
-// their order.
+// their order. A value below the range's first element moves to the front in
+// one block; every other scan is stopped by that first element, so the inner
+// loop needs no bound test.
 void InsertionSort(int32_t* array, int32_t lo, int32_t hi)
 {
+    int32_t* const a = array + lo;
     const int32_t n = hi - lo;
     for (int32_t i = 1; i < n; ++i) {
-        const int32_t v = array[lo + i];
-        int32_t j = i;
-        while (j > 0 && array[lo + j - 1] > v) {
-            array[lo + j] = array[lo + j - 1];
-            --j;
+        const int32_t v = a[i];
+        if (v < a[0]) {
+            std::memmove(a + 1, a, sizeof(int32_t) * static_cast<size_t>(i));
+            a[0] = v;
+        } else {
+            int32_t* hole = a + i;
+            while (hole[-1] > v) {
+                *hole = hole[-1];
+                --hole;
+            }
+            *hole = v;
         }
-        array[lo + j] = v;
     }
 }
 
-// first..last one-based inclusive; E(k) is array[k-1]. Pivot is E(last).
-// Both scans stop on keys equal to the pivot, so runs of equal keys are
-// split between the sides instead of piling onto one.
+// first..last one-based inclusive; the pivot is the value at last. Both
+// scans stop on keys equal to the pivot, so runs of equal keys are split
+// between the sides instead of piling onto one.
 int32_t Partition(int32_t* array, int32_t first, int32_t last)
 {
     if (first > last - 1) {
         return first;
     }
     int32_t* const e = array - 1;  // e[k] is position k
-    const int32_t pivot = e[last];
-    int32_t i = first;
-    int32_t j = last - 1;
-    for (;;) {
-        // e[last] == pivot is the sentinel that stops this scan.
-        while (e[i] < pivot) {
-            ++i;
-        }
-        while (i <= j && e[j] > pivot) {
-            --j;
-        }
-        if (i > j) {
-            break;
-        }
-        const int32_t t = e[i];
-        e[i] = e[j];
-        e[j] = t;
+    int32_t* const end = e + last;
+    const int32_t pivot = *end;
+    int32_t* i = e + first;
+    int32_t* j = end - 1;
+
+    // The pivot at last stops every upward scan. Only the first downward scan
+    // needs its bound: afterwards the element left of i is never greater than
+    // the pivot and stops the scan at the same place the bound would.
+    while (*i < pivot) {
+        ++i;
+    }
+    while (i <= j && *j > pivot) {
+        --j;
+    }
+    while (i <= j) {
+        const int32_t t = *i;
+        *i = *j;
+        *j = t;
         ++i;
         --j;
         if (i > j) {
             break;
         }
+        while (*i < pivot) {
+            ++i;
+        }
+        while (*j > pivot) {
+            --j;
+        }
     }
-    const int32_t t = e[i];
-    e[i] = e[last];
-    e[last] = t;
-    return i;
+    *end = *i;
+    *i = pivot;
+    return static_cast<int32_t>(i - e);
 }
 
 // [lo, hi) zero-based. Both sides by true recursion, left first: depth
