@@ -7,7 +7,7 @@ QISORT_BUILD=${QISORT_BUILD:-$QISORT_ROOT/build}
 QISORT_PACKAGES=(
   cmake g++ make pkg-config libgtest-dev libbenchmark-dev libboost-dev
   qt6-base-dev g++-mingw-w64-i686 binutils-mingw-w64-i686
-  wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick
+  wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick openbox
 )
 
 qisort_as_root() {

@@ -1,0 +1,43 @@
+// Drives the real modal dialog from thread timers: each step runs inside the
+// dialog's own message loop, after the loop has handled what the step
+// before posted.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/winapi.h"
+
+using Step = std::function<void(HWND dialog)>;
+
+// Results RunScenario can return besides the dialog's own.
+constexpr INT_PTR LEFT_OPEN = 77;     // the steps ran out with the dialog open
+constexpr INT_PTR NOT_FOUND = 78;     // no window had the dialog's title
+constexpr INT_PTR TIMED_OUT = 79;     // the watchdog had to end it
+
+// Runs RunDialog() with the steps; the dialog is found by its title before
+// the first step. Returns RunDialog's result.
+INT_PTR RunScenario(const std::vector<Step>& steps);
+
+// What a message box showed before its OK button was pressed.
+struct BoxSeen {
+    bool found = false;
+    std::string caption;
+    HWND owner = nullptr;
+    bool ownerEnabled = true;
+    std::string text;      // its static text
+    bool okButton = false;
+    DWORD priorityClass = 0;
+    DWORD ticks = 0;       // from WatchForBox to the box showing
+};
+
+// Starts a timer that waits for a top-level window titled with one of the
+// captions, records it into *seen and presses its OK button. Stays armed
+// until a box shows or StopWatching is called.
+void WatchForBox(std::vector<std::string> captions, BoxSeen* seen);
+void StopWatching();
+
+std::string WindowText(HWND window);
+std::string ClassName(HWND window);
+std::string StatusText(HWND bar, int part);
