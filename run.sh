@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Builds qisort bench and starts it on your X display.
-#   ./run.sh          the 32-bit Windows program under Wine (for now the only one)
-#   ./run.sh --wine   the same, asked for by name
+# Builds qisort bench and starts the dialog on your X display.
+#   ./run.sh          the native Linux program (our Windows API layer over Qt 6)
+#   ./run.sh --wine   the 32-bit Windows program, under Wine
 # Without an X display: xvfb-run -a ./run.sh
 set -euo pipefail
 
 case "${1:-}" in
-  "" | --wine) ;;
+  "") variant=native ;;
+  --wine) variant=windows ;;
   *) echo "usage: ./run.sh [--wine]" >&2; exit 2 ;;
 esac
 
@@ -17,11 +18,13 @@ fi
 
 . "$(dirname "$0")/scripts/setup.sh"
 qisort_install_missing
-dir=$QISORT_BUILD/windows
+dir=$QISORT_BUILD/$variant
 mkdir -p "$dir"
-cmake -S "$QISORT_ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake" >"$dir.configure.log" 2>&1 ||
-  { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" --target qisort -j "$(nproc)"
+if [ "$variant" = native ]; then
+  qisort_configure_build "$dir" -DCMAKE_BUILD_TYPE=Release --target qisort
+  exec "$dir/src/qisort"
+fi
+qisort_configure_build "$dir" -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake" --target qisort
 qisort_wine_prefix
 exec "$QISORT_ROOT/cmake/wine-run.sh" "$dir/src/qisort.exe"

@@ -13,6 +13,7 @@ qisort_configure_build "$QISORT_BUILD/asan" -DCMAKE_BUILD_TYPE=Debug -DQISORT_SA
 qisort_configure_build "$QISORT_BUILD/windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake"
 qisort_wine_prefix
+qisort_wine_gui_prefix
 
 passed=0 failed=0 status=0
 for variant in native asan windows; do

@@ -35,16 +35,29 @@ qisort_wine_prefix() {
   export QISORT_WINEPREFIX=$WINEPREFIX
   export WINEDEBUG=${WINEDEBUG:--all}
   export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    echo "Creating the Wine prefix in $WINEPREFIX"
-    wineboot --init >/dev/null 2>&1 || true
-  fi
-  wineserver -w
+  qisort_make_prefix "$WINEPREFIX"
 }
 
-qisort_configure_build() {  # dir, then cmake options
-  local dir=$1; shift
-  cmake -S "$QISORT_ROOT" -B "$dir" "$@" >"$dir.configure.log" 2>&1 ||
+# GUI tests get a prefix of their own (cmake/wine-gui.sh): its desktop
+# process must start on their display, not a console test's.
+qisort_wine_gui_prefix() {
+  qisort_make_prefix "$QISORT_WINEPREFIX-gui"
+}
+
+qisort_make_prefix() {
+  if [ ! -f "$1/system.reg" ]; then
+    echo "Creating the Wine prefix in $1"
+    WINEPREFIX=$1 wineboot --init >/dev/null 2>&1 || true
+  fi
+  WINEPREFIX=$1 wineserver -w
+}
+
+qisort_configure_build() {  # dir, cmake options, then optionally --target T
+  local dir=$1 options=() build=(); shift
+  while [ $# -gt 0 ]; do
+    if [ "$1" = --target ]; then build=(--target "$2"); shift 2; else options+=("$1"); shift; fi
+  done
+  cmake -S "$QISORT_ROOT" -B "$dir" "${options[@]}" >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$(nproc)"
+  cmake --build "$dir" -j "$(nproc)" "${build[@]}"
 }

@@ -514,13 +514,9 @@ struct KeyCase {
 
 void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
-// Enter with the start-up focus on "Test quicksort" pushes it, as a focused push button takes Enter.
-#ifdef _WIN32
-// Wine leaves the start-up focus button non-default, so Enter sends IDOK, which the dialog ignores.
+// The focus the dialog opens with leaves "Test quicksort" non-default, so
+// Enter sends IDOK, which the dialog ignores.
 const Surface ENTER_AT_START_UP = START;
-#else
-const Surface ENTER_AT_START_UP = {TITLE, SortedList(), {}};
-#endif
 
 class KeyboardTest : public ::testing::TestWithParam<KeyCase> {};
 

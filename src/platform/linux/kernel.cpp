@@ -97,6 +97,19 @@ bool QsGlobalBytesFrom(const void* address, size_t* remaining)
     return true;
 }
 
+bool QsGlobalBytesAvailable(const void* address, size_t* remaining)
+{
+    {
+        std::lock_guard<std::mutex> hold(BlocksLock);
+        auto found = Blocks().find(static_cast<const char*>(address));
+        if (found != Blocks().end()) {
+            *remaining = found->second;
+            return true;
+        }
+    }
+    return QsGlobalBytesFrom(address, remaining);
+}
+
 HMODULE GetModuleHandleA(LPCSTR moduleName)
 {
     if (moduleName != nullptr) {
