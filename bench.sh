@@ -6,5 +6,5 @@ set -euo pipefail
 
 qisort_install_missing
 mkdir -p "$QISORT_BUILD"
-qisort_configure_build "$QISORT_BUILD/native" -DCMAKE_BUILD_TYPE=Release
+qisort_configure_build "$QISORT_BUILD/native" -DCMAKE_BUILD_TYPE=Release -DQISORT_BENCH=ON
 exec "$QISORT_BUILD/native/bench/qisort-bench" --summary-out="$QISORT_BUILD/bench-summary.md" "$@"

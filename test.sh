@@ -8,7 +8,7 @@ set -euo pipefail
 qisort_install_missing
 mkdir -p "$QISORT_BUILD"
 
-qisort_configure_build "$QISORT_BUILD/native" -DCMAKE_BUILD_TYPE=Release
+qisort_configure_build "$QISORT_BUILD/native" -DCMAKE_BUILD_TYPE=Release -DQISORT_BENCH=ON
 qisort_configure_build "$QISORT_BUILD/asan" -DCMAKE_BUILD_TYPE=Debug -DQISORT_SANITIZE=ON -DQISORT_BENCH=OFF
 qisort_configure_build "$QISORT_BUILD/windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake"

@@ -7,6 +7,8 @@
 #
 # QISORT_SCREENSHOT: where the screenshot of the dialog goes
 # (default: dialog.png in the current folder).
+# QISORT_MEMORY_OUT: if set, the program's peak resident memory (VmHWM, kB)
+# before "Time qisort" and while its box shows goes there, as two numbers.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -146,11 +148,24 @@ click_left_button 4
 wait_for has_window_named 'ID 104' || fail "\"Test 4\" did not retitle the dialog to \"ID 104\""
 [ "$(window_named 'ID 104')" = "$dialog" ] || fail "another window got the title \"ID 104\""
 
+# The program's own process: native, or the Windows one under Wine.
+peak_kb() {
+  local pid
+  pid=$(pgrep -s "$program" -x 'qisort|qisort\.exe' | head -n 1)
+  [ -n "$pid" ] && awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"
+}
+
 # "Time qisort" opens a box titled "qisort"; Enter dismisses it.
+idle_kb=$(peak_kb || true)
 click_left_button 3
 wait_for has_window_named qisort || fail "\"Time qisort\" opened no window titled \"qisort\""
 box=$(window_named qisort)
 wait_for is_active "$box" || fail "the qisort box is not the active window"
+if [ -n "${QISORT_MEMORY_OUT:-}" ]; then
+  timing_kb=$(peak_kb || true)
+  [ -n "$idle_kb" ] && [ -n "$timing_kb" ] || fail "could not read the program's peak memory"
+  echo "$idle_kb $timing_kb" >"$QISORT_MEMORY_OUT"
+fi
 xdotool key Return
 wait_for is_gone "$box" || fail "Enter did not dismiss the qisort box"
 

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Peak memory of the real program, idle and during a "Time qisort" run,
+# natively and under Wine: the run's block is 10,000,000 bytes, so the peak
+# may grow by at most 11 MB. Works the dialog through tests/e2e/e2e.sh.
+#   bench/dialog_memory.sh [BUILD_DIR]     (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+limit_kb=$((11 * 1000 * 1000 / 1024))  # 11 MB in the kB that /proc reports
+export QISORT_WINEPREFIX=${QISORT_WINEPREFIX:-$build/wineprefix}
+status=0
+
+measure() {  # label, then the command that starts the program
+  local label=$1 out idle timing
+  shift
+  out=$(mktemp)
+  QISORT_MEMORY_OUT=$out QISORT_SCREENSHOT=$(mktemp -u).png \
+    "$root/tests/e2e/e2e.sh" "$@" >/dev/null
+  read -r idle timing <"$out"
+  rm -f "$out"
+  local grown=$((timing - idle)) verdict=PASS
+  [ "$grown" -le "$limit_kb" ] || { verdict=FAIL; status=1; }
+  awk -v l="$label" -v i="$idle" -v t="$timing" -v g="$grown" -v v="$verdict" \
+    'BEGIN { printf "| %-7s | %8.1f | %10.1f | %9.1f | %-13s |\n", l, i / 1024, t / 1024, g / 1024, v }'
+}
+
+echo "| Program | idle MiB | timing MiB | grown MiB | at most 11 MB |"
+echo "|---------|----------|------------|-----------|---------------|"
+measure native "$build/native/src/qisort"
+measure Wine "$root/cmake/wine-gui.sh" "$build/windows/src/qisort.exe"
+exit "$status"
