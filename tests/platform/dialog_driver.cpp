@@ -228,21 +228,6 @@ std::vector<Seen> Only(const std::vector<Seen>& log, UINT message)
     return some;
 }
 
-std::string TextOf(HWND window)
-{
-    const int length = GetWindowTextLengthA(window);
-    std::string text(static_cast<size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(window, &text[0], length + 1);
-    text.resize(copied > 0 ? static_cast<size_t>(copied) : 0);
-    return text;
-}
-
-std::string ClassOf(HWND window)
-{
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
 
 RECT ClientRectOfChild(HWND dialog, HWND child)
 {

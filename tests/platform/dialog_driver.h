@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/winapi.h"
+#include "window_text.h"
 
 // Little-endian template bytes, written field by field.
 class TemplateBytes {
@@ -96,7 +97,5 @@ INT_PTR RunDialogSteps(const std::vector<BYTE>& bytes, const std::vector<Step>& 
 // The messages of one kind in a log.
 std::vector<Seen> Only(const std::vector<Seen>& log, UINT message);
 
-std::string TextOf(HWND window);
-std::string ClassOf(HWND window);
 RECT ClientRectOfChild(HWND dialog, HWND child);  // the child's window rect in the dialog's client coordinates
 RECT DialogUnits(HWND dialog, LONG x, LONG y, LONG cx, LONG cy);

@@ -52,14 +52,6 @@ HWND Item(HWND dialog, int id)
     return item;
 }
 
-std::string StatusText(HWND bar, int part)
-{
-    const LRESULT length = SendMessageA(bar, SB_GETTEXTLENGTHA, static_cast<WPARAM>(part), 0);
-    std::string text(static_cast<size_t>(LOWORD(length)) + 1, '\0');
-    SendMessageA(bar, SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(LOWORD(length));
-    return text;
-}
 
 // Commands seen from one control, with their notification codes.
 std::vector<WORD> CodesFrom(const std::vector<Seen>& log, int id)
@@ -218,7 +210,7 @@ TEST_P(TextTest, RoundTripsOnEverySurface)
             SCOPED_TRACE(id);
             HWND window = id == 0 ? dialog : Item(dialog, id);
             EXPECT_TRUE(SetWindowTextA(window, GetParam().in));
-            EXPECT_EQ(TextOf(window), expected);
+            EXPECT_EQ(WindowText(window), expected);
             EXPECT_EQ(GetWindowTextLengthA(window), static_cast<int>(expected.size()));
         }
         HWND bar = Item(dialog, ID_STATUS);
@@ -282,7 +274,7 @@ TEST(EditTest, LineBreaksLinesAndPositions)
         HWND edit = Item(dialog, ID_EDIT);
         for (const char* text : {"one\r\ntwo", "a\nb\rc", "\r\n\r\n", "end\r\n"}) {
             SetWindowTextA(edit, text);
-            EXPECT_EQ(TextOf(edit), text);
+            EXPECT_EQ(WindowText(edit), text);
         }
         SetWindowTextA(edit, "");
         EXPECT_EQ(SendMessageA(edit, EM_GETLINECOUNT, 0, 0), 1);
@@ -327,7 +319,7 @@ TEST(EditTest, ChangeNotifications)
              for (const Seen& seen : Only(log, WM_COMMAND)) {
                  EXPECT_EQ(reinterpret_cast<HWND>(seen.lParam), Item(dialog, ID_LINE));
              }
-             EXPECT_EQ(TextOf(edit), "xset");
+             EXPECT_EQ(WindowText(edit), "xset");
          }},
         &log);
     EXPECT_EQ(afterSetText, std::vector<WORD>{});
@@ -346,7 +338,7 @@ TEST(EditTest, TypedBytes)
         for (unsigned char byte : bytes) {
             SendMessageA(edit, WM_CHAR, byte, 0);
         }
-        EXPECT_EQ(TextOf(edit), "a\xC3\xA9" REPLACEMENT "b\r\nc");
+        EXPECT_EQ(WindowText(edit), "a\xC3\xA9" REPLACEMENT "b\r\nc");
     }});
 }
 
@@ -663,9 +655,9 @@ int ShowBox(HWND owner, const char* text, const char* caption, UINT type, BoxSee
         BoxSeen& s = *record;
         s.box = FindWindowA(nullptr, title);
         s.byClass = FindWindowA("#32770", title) == box;
-        s.className = ClassOf(box);
-        s.caption = TextOf(box);
-        s.text = TextOf(GetDlgItem(box, 0xFFFF));
+        s.className = ClassName(box);
+        s.caption = WindowText(box);
+        s.text = WindowText(GetDlgItem(box, 0xFFFF));
         s.owner = GetWindow(box, GW_OWNER);
         s.parent = GetParent(box);
         s.focus = GetFocus();
@@ -705,7 +697,7 @@ TEST(MessageBoxTest, Structure)
     EXPECT_EQ(seen.parent, dialogHandle);
     EXPECT_FALSE(seen.ownerEnabled);
     EXPECT_EQ(seen.focusId, IDOK);
-    EXPECT_EQ(ClassOf(seen.focus), "");  // gone with the box
+    EXPECT_EQ(ClassName(seen.focus), "");  // gone with the box
     EXPECT_FALSE(IsWindow(seen.box));
     EXPECT_EQ(focusAfter, dialogFocus);
     EXPECT_EQ(activeAfter, dialogHandle);
@@ -849,7 +841,7 @@ TEST_P(KeyMessageTest, Effects)
          [](HWND) {},
          [&](HWND dialog) {
              recording = false;
-             edit = TextOf(GetDlgItem(dialog, ID_EDIT));
+             edit = WindowText(GetDlgItem(dialog, ID_EDIT));
              focusAfter = GetDlgCtrlID(GetFocus());
          }},
         nullptr, options);
@@ -1078,8 +1070,8 @@ TEST(LifecycleTest, ReportedStyles)
         EXPECT_TRUE(GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
         EXPECT_EQ(GetWindowLongA(edit, GWL_EXSTYLE) & 0x4, 0x4);
         EXPECT_EQ(GetWindowLongA(edit, GWL_ID), ID_EDIT);
-        EXPECT_EQ(ClassOf(dialog), "#32770");
-        EXPECT_EQ(ClassOf(GetDlgItem(dialog, ID_STATUS)), "msctls_statusbar32");
+        EXPECT_EQ(ClassName(dialog), "#32770");
+        EXPECT_EQ(ClassName(GetDlgItem(dialog, ID_STATUS)), "msctls_statusbar32");
         EXPECT_EQ(GetParent(edit), dialog);
         EXPECT_EQ(GetParent(dialog), nullptr) << "not a popup, no owner";
         // The edit's client area excludes its sunken edge and scroll bar.

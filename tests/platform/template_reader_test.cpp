@@ -96,7 +96,7 @@ TEST(WholeTemplateTest, ControlsComeOutAsDescribed)
         options.hook = [&](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
             if (message == WM_INITDIALOG) {
                 for (HWND c = GetWindow(dialog, GW_CHILD); c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
-                    found.push_back({ClassOf(c), TextOf(c), GetDlgCtrlID(c)});
+                    found.push_back({ClassName(c), WindowText(c), GetDlgCtrlID(c)});
                 }
             }
             return 0;

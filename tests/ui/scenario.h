@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/winapi.h"
+#include "window_text.h"
 
 using Step = std::function<void(HWND dialog)>;
 
@@ -38,6 +39,3 @@ struct BoxSeen {
 void WatchForBox(std::vector<std::string> captions, BoxSeen* seen);
 void StopWatching();
 
-std::string WindowText(HWND window);
-std::string ClassName(HWND window);
-std::string StatusText(HWND bar, int part);

@@ -1,0 +1,10 @@
+// What a window shows, read back through the Windows API alone.
+#pragma once
+
+#include <string>
+
+#include "platform/winapi.h"
+
+std::string WindowText(HWND window);
+std::string ClassName(HWND window);
+std::string StatusText(HWND bar, int part);
