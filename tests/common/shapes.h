@@ -18,7 +18,9 @@ const char* ShapeName(Shape shape);
 // n values of the given shape; the same seed gives the same values.
 std::vector<int32_t> MakeShape(Shape shape, int32_t n, uint32_t seed);
 
-// Shapes whose plain-quicksort cost stays n log n with a last-element pivot.
+// Shapes the last-element-pivot quicksorts take at any size; the ordered
+// ones are kept small, since ascending and descending input costs n^2 and
+// nests the recursion n deep.
 inline bool IsBenignForQuickSort(Shape shape)
 {
     return shape == Shape::Shuffled || shape == Shape::FewDistinct || shape == Shape::AllEqual;
