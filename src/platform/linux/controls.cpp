@@ -20,17 +20,14 @@ namespace {
 
 constexpr UINT BM_SETSTATE = 0x00F3;
 constexpr LRESULT BST_PUSHED = 0x0004;
-constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr UINT SB_GETBORDERS = WM_USER + 7;
 constexpr WPARAM SB_SIMPLEID = 0xFF;
 constexpr size_t MAX_STATUS_PARTS = 256;
 constexpr DWORD SS_TYPEMASK = 0x001F;
 constexpr DWORD SS_CENTER = 0x0001;
 constexpr DWORD SS_RIGHT = 0x0002;
-constexpr DWORD SS_ICON = 0x0003;
 constexpr DWORD SS_SIMPLE = 0x000B;
 constexpr DWORD SS_LEFTNOWORDWRAP = 0x000C;
-constexpr DWORD SS_NOPREFIX = 0x0080;
 constexpr DWORD SS_CENTERIMAGE = 0x0200;
 constexpr DWORD CCS_TOP = 0x0001;
 constexpr DWORD CCS_NORESIZE = 0x0004;

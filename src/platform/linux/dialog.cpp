@@ -24,12 +24,9 @@ namespace {
 
 constexpr LRESULT DC_HASDEFID = 0x534B;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
-constexpr UINT WM_NEXTDLGCTL = 0x0028;
 constexpr DWORD DS_ABSALIGN = 0x0001;
 constexpr DWORD DS_NOIDLEMSG = 0x0100;
 constexpr DWORD WS_EX_NOPARENTNOTIFY = 0x00000004;
-constexpr DWORD SS_NOPREFIX = 0x0080;
-constexpr DWORD SS_ICON = 0x0003;
 constexpr WORD TEMPLATE_POINTS_MESSAGE_FONT = 0x7FFF;
 constexpr int ICON_STATIC_ID = 20;
 constexpr int MAX_FONT_PIXELS = 1000;

@@ -16,6 +16,12 @@
 
 #include "platform/winapi.h"
 
+// Platform values the layer uses in more than one place but the program
+// itself never names, so winapi_linux.h does not declare them.
+constexpr UINT WM_NEXTDLGCTL = 0x0028;
+constexpr DWORD SS_ICON = 0x0003;
+constexpr DWORD SS_NOPREFIX = 0x0080;
+
 class QApplication;
 class QImage;
 class QObject;
