@@ -9,6 +9,8 @@ QISORT_PACKAGES=(
   qt6-base-dev g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick openbox
 )
+# Further packages go one concern a line below, e.g.
+# QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
 
 qisort_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
