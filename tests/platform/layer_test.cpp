@@ -65,16 +65,16 @@ std::vector<WORD> CodesFrom(const std::vector<Seen>& log, int id)
 struct HandleCall {
     const char* name;
     bool nullFails;  // some calls mean something else for NULL
-    std::function<bool(HWND)> failsQuietly;
+    std::function<bool(HWND)> answersAsThePlatform;
 };
 
 void PrintTo(const HandleCall& c, std::ostream* os) { *os << c.name; }
 
 const HandleCall HANDLE_CALLS[] = {
-    {"GetWindowTextA", true, [](HWND h) { char b[8] = "xxxxxxx"; return GetWindowTextA(h, b, 8) == 0 && b[0] == '\0'; }},
+    {"GetWindowTextA", false, [](HWND h) { char b[8] = "xxxxxxx"; return GetWindowTextA(h, b, 8) == 0 && b[0] == '\0'; }},
     {"GetWindowTextLengthA", true, [](HWND h) { return GetWindowTextLengthA(h) == 0; }},
     {"SetWindowTextA", true, [](HWND h) { return SetWindowTextA(h, "x") == FALSE; }},
-    {"GetClassNameA", true, [](HWND h) { char b[8] = "xxxxxxx"; return GetClassNameA(h, b, 8) == 0 && b[0] == '\0'; }},
+    {"GetClassNameA", true, [](HWND h) { char b[8] = "xxxxxxx"; return GetClassNameA(h, b, 8) == 0 && b[0] == 'x'; }},
     {"GetWindowLongA", true, [](HWND h) { return GetWindowLongA(h, GWL_STYLE) == 0 && GetWindowLongA(h, GWL_ID) == 0; }},
     {"GetParent", true, [](HWND h) { return GetParent(h) == nullptr; }},
     {"GetWindow", true, [](HWND h) { return GetWindow(h, GW_CHILD) == nullptr && GetWindow(h, GW_OWNER) == nullptr; }},
@@ -95,14 +95,15 @@ const HandleCall HANDLE_CALLS[] = {
     {"SetTimer", false, [](HWND h) { return SetTimer(h, 1, 10, nullptr) == 0; }},
     {"KillTimer", true, [](HWND h) { return KillTimer(h, 1) == FALSE; }},
     {"BeginPaint", true, [](HWND h) { PAINTSTRUCT ps{}; return BeginPaint(h, &ps) == nullptr; }},
-    {"EndPaint", true, [](HWND h) { PAINTSTRUCT ps{}; return EndPaint(h, &ps) == FALSE; }},
+    {"EndPaint", true, [](HWND h) { PAINTSTRUCT ps{}; return EndPaint(h, &ps) == TRUE; }},  // always TRUE
     {"InvalidateRect", false, [](HWND h) { return InvalidateRect(h, nullptr, TRUE) == FALSE; }},
-    {"UpdateWindow", true, [](HWND h) { return UpdateWindow(h) == FALSE; }},
+    // No window fails; a window that is gone has nothing to paint.
+    {"UpdateWindow", true, [](HWND h) { return UpdateWindow(h) == (h == nullptr ? FALSE : TRUE); }},
     {"GetDC", false, [](HWND h) { return GetDC(h) == nullptr; }},
     {"SetFocus", true, [](HWND h) { return SetFocus(h) == nullptr; }},
-    {"MessageBoxA", false, [](HWND h) { return MessageBoxA(h, "text", "caption", MB_OK) == 0; }},
+    {"MessageBoxA", false, [](HWND h) { return MessageBoxA(h, "text", "caption", MB_OK) == -1; }},
     {"DialogBoxIndirectParamA", false,
-     [](HWND h) { return RunDialogSteps(StandardTemplate(TestDialog()), {}, nullptr, RunOptions{h, {}, true, true}) == 0; }},
+     [](HWND h) { return RunDialogSteps(StandardTemplate(TestDialog()), {}, nullptr, RunOptions{h, {}, true, true}) == -1; }},
 };
 
 class BadHandleTest : public ::testing::TestWithParam<HandleCall> {
@@ -121,26 +122,27 @@ protected:
 HWND BadHandleTest::staleDialog = nullptr;
 HWND BadHandleTest::staleControl = nullptr;
 
-// Every call fails quietly on a null, stale or made-up handle.
+// Every call answers a null, stale or made-up handle as the platform does,
+// mostly by failing, and touches no window.
 TEST_P(BadHandleTest, FailsQuietly)
 {
     ASSERT_NE(staleDialog, nullptr);
     ASSERT_FALSE(IsWindow(staleDialog));
     int notAWindow = 0;
     const HWND madeUp = reinterpret_cast<HWND>(&notAWindow);
-    EXPECT_TRUE(GetParam().failsQuietly(staleDialog)) << "stale dialog";
-    EXPECT_TRUE(GetParam().failsQuietly(staleControl)) << "stale control";
-    EXPECT_TRUE(GetParam().failsQuietly(madeUp)) << "made-up handle";
+    EXPECT_TRUE(GetParam().answersAsThePlatform(staleDialog)) << "stale dialog";
+    EXPECT_TRUE(GetParam().answersAsThePlatform(staleControl)) << "stale control";
+    EXPECT_TRUE(GetParam().answersAsThePlatform(madeUp)) << "made-up handle";
     if (GetParam().nullFails) {
-        EXPECT_TRUE(GetParam().failsQuietly(nullptr)) << "null handle";
+        EXPECT_TRUE(GetParam().answersAsThePlatform(nullptr)) << "null handle";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, BadHandleTest, ::testing::ValuesIn(HANDLE_CALLS),
                          [](const ::testing::TestParamInfo<HandleCall>& info) { return std::string(info.param.name); });
 
-// Device contexts, fonts and icons that are not (or no longer) the layer's
-// are refused or read as none.
+// Device contexts, fonts and icons that are not (or no longer) live: fonts
+// and icons are kept as given, dead DCs draw nothing and read as invalid.
 TEST(BadObjectTest, DcFontAndIcon)
 {
     HDC released = nullptr;
@@ -157,12 +159,12 @@ TEST(BadObjectTest, DcFontAndIcon)
         SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(&notAnObject));
         icon = SendMessageA(dialog, WM_GETICON, ICON_BIG, 0);
     }});
-    EXPECT_EQ(font, 0);
-    EXPECT_EQ(icon, 0);
+    EXPECT_EQ(font, reinterpret_cast<LRESULT>(&notAnObject));
+    EXPECT_EQ(icon, reinterpret_cast<LRESULT>(&notAnObject));
     for (HDC dc : {released, leftOpen, reinterpret_cast<HDC>(&notAnObject), static_cast<HDC>(nullptr)}) {
         RECT r{0, 0, 10, 10};
         EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
-        EXPECT_EQ(DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT), FALSE);
+        EXPECT_EQ(DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT), TRUE) << "the platform reports nothing";
         EXPECT_EQ(ReleaseDC(nullptr, dc), 0);
     }
     EXPECT_EQ(GetStockObject(WM_USER), nullptr);
@@ -191,8 +193,11 @@ const TextCase TEXTS[] = {
     {"CutAtTheEnd", "ab\xC3", "ab" REPLACEMENT},
     {"BadLeads", "\xFF\xFE", REPLACEMENT REPLACEMENT},
     {"Overlong", "\xC0\xAF", REPLACEMENT REPLACEMENT},
-    {"Surrogate", "\xED\xA0\x80", REPLACEMENT REPLACEMENT REPLACEMENT},
-    {"BeyondUnicode", "\xF4\x90\x80\x80", REPLACEMENT REPLACEMENT REPLACEMENT REPLACEMENT},
+    // A lead byte takes its first continuation byte with it when that one is
+    // out of its range.
+    {"Surrogate", "\xED\xA0\x80", REPLACEMENT REPLACEMENT},
+    {"BeyondUnicode", "\xF4\x90\x80\x80", REPLACEMENT REPLACEMENT REPLACEMENT},
+    {"CutBeforeAnAsciiByte", "\xE2\x82x", REPLACEMENT "x"},
 };
 
 class TextTest : public ::testing::TestWithParam<TextCase> {};
@@ -213,7 +218,9 @@ TEST_P(TextTest, RoundTripsOnEverySurface)
         HWND bar = Item(dialog, ID_STATUS);
         EXPECT_TRUE(SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(GetParam().in)));
         EXPECT_EQ(StatusText(bar, 0), expected);
-        EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)), expected.size());
+        // The status bar counts its text in UTF-16 units, for the A messages too.
+        const int units = MultiByteToWideChar(CP_ACP, 0, expected.c_str(), -1, nullptr, 0) - 1;
+        EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)), units);
     }});
 }
 
@@ -222,23 +229,24 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextTest, ::testing::ValuesIn(TEXTS),
 
 struct BufferCase {
     int size;
-    const char* copied;  // never half a character
+    const char* copied;      // never half a character
+    const char* editCopied;  // an edit cuts anywhere
 };
 
-// GetWindowTextA fills at most `size` bytes, NUL included, cut at a character
-// boundary, and touches nothing past them.
+// GetWindowTextA fills at most `size` bytes, NUL included, and touches
+// nothing past them; windows cut at a character boundary, edits at the end.
 TEST(TextBufferTest, HonoursTheBufferSize)
 {
     const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";  // G r ü ß e: 7 bytes
-    const BufferCase cases[] = {{1, ""},
-                                {2, "G"},
-                                {3, "Gr"},
-                                {4, "Gr"},
-                                {5, "Gr\xC3\xBC"},
-                                {6, "Gr\xC3\xBC"},
-                                {7, "Gr\xC3\xBC\xC3\x9F"},
-                                {8, "Gr\xC3\xBC\xC3\x9F" "e"},
-                                {20, "Gr\xC3\xBC\xC3\x9F" "e"}};
+    const BufferCase cases[] = {{1, "", ""},
+                                {2, "G", "G"},
+                                {3, "Gr", "Gr"},
+                                {4, "Gr", "Gr\xC3"},
+                                {5, "Gr\xC3\xBC", "Gr\xC3\xBC"},
+                                {6, "Gr\xC3\xBC", "Gr\xC3\xBC\xC3"},
+                                {7, "Gr\xC3\xBC\xC3\x9F", "Gr\xC3\xBC\xC3\x9F"},
+                                {8, "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+                                {20, "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"}};
     RunTestDialog({[&](HWND dialog) {
         for (int id : {0, ID_BUTTON, ID_EDIT}) {
             HWND window = id == 0 ? dialog : Item(dialog, id);
@@ -248,8 +256,9 @@ TEST(TextBufferTest, HonoursTheBufferSize)
                 char buffer[32];
                 std::memset(buffer, '#', sizeof buffer);
                 const int copied = GetWindowTextA(window, buffer, c.size);
-                EXPECT_EQ(copied, static_cast<int>(std::strlen(c.copied)));
-                EXPECT_STREQ(buffer, c.copied);
+                const char* want = id == ID_EDIT ? c.editCopied : c.copied;
+                EXPECT_EQ(copied, static_cast<int>(std::strlen(want)));
+                EXPECT_STREQ(buffer, want);
                 for (size_t k = static_cast<size_t>(c.size); k < sizeof buffer; ++k) {
                     ASSERT_EQ(buffer[k], '#') << "written past the buffer at " << k;
                 }
@@ -324,8 +333,9 @@ TEST(EditTest, ChangeNotifications)
     EXPECT_EQ(lineAfterSetText, (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
 }
 
-// Characters arrive as ANSI bytes: a UTF-8 sequence goes in whole, a broken
-// one as U+FFFD; backspace removes one character; CR starts a line here.
+// Characters arrive as ANSI bytes, each a character of its own: a byte of a
+// UTF-8 sequence alone is U+FFFD; backspace removes one character; CR
+// starts a line here.
 TEST(EditTest, TypedBytes)
 {
     RunTestDialog({[](HWND dialog) {
@@ -335,7 +345,7 @@ TEST(EditTest, TypedBytes)
         for (unsigned char byte : bytes) {
             SendMessageA(edit, WM_CHAR, byte, 0);
         }
-        EXPECT_EQ(WindowText(edit), "a\xC3\xA9" REPLACEMENT "b\r\nc");
+        EXPECT_EQ(WindowText(edit), "a" REPLACEMENT REPLACEMENT REPLACEMENT "b\r\nc");
     }});
 }
 
@@ -370,7 +380,12 @@ TEST(StatusBarTest, Parts)
         const int three[3] = {50, 120, -1};
         EXPECT_TRUE(SendMessageA(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(three)));
         EXPECT_FALSE(SendMessageA(bar, SB_SETPARTS, 0, reinterpret_cast<LPARAM>(three)));
-        EXPECT_FALSE(SendMessageA(bar, SB_SETPARTS, 257, reinterpret_cast<LPARAM>(three)));
+        // No limit past the documented 256 parts.
+        std::vector<int> many(257);
+        for (size_t k = 0; k < many.size(); ++k) many[k] = static_cast<int>(k + 1);
+        EXPECT_TRUE(SendMessageA(bar, SB_SETPARTS, many.size(), reinterpret_cast<LPARAM>(many.data())));
+        EXPECT_EQ(SendMessageA(bar, SB_GETPARTS, 0, 0), 257);
+        EXPECT_TRUE(SendMessageA(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(three)));
         EXPECT_EQ(SendMessageA(bar, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)), 3);
         EXPECT_EQ(std::vector<int>(edges, edges + 3), std::vector<int>(three, three + 3));
         EXPECT_EQ(SendMessageA(bar, SB_GETPARTS, 0, 0), 3);
@@ -431,33 +446,35 @@ TEST(StatusBarTest, LiesAlongTheBottom)
     }});
 }
 
-// Each part is drawn in a thin sunken border, raised with SBT_POPOUT and
-// without one for SBT_NOBORDERS.
-TEST(StatusBarTest, PartBorders)
+// The bar is drawn as the platform draws it by default: one line along its
+// top and one just inside each part's right edge, in the same colour, the
+// drawing types making no difference; the rest is the face colour.
+TEST(StatusBarTest, PartLines)
 {
-    struct Look {
-        WORD type;
-        COLORREF topLeft, bottomRight;
-    };
     RunTestDialog({[](HWND dialog) {
         HWND bar = Item(dialog, ID_STATUS);
         const int edges[3] = {60, 120, -1};
         SendMessageA(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
-        const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-        const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
-        const COLORREF face = GetSysColor(COLOR_BTNFACE);
-        const Look looks[3] = {{0, shadow, light}, {SBT_POPOUT, light, shadow}, {SBT_NOBORDERS, face, face}};
+        const WORD types[3] = {0, SBT_POPOUT, SBT_NOBORDERS};
         for (int k = 0; k < 3; ++k) {
-            SendMessageA(bar, SB_SETTEXTA, static_cast<WPARAM>(k) | looks[k].type, reinterpret_cast<LPARAM>(""));
+            SendMessageA(bar, SB_SETTEXTA, static_cast<WPARAM>(k) | types[k], reinterpret_cast<LPARAM>(""));
         }
         UpdateWindow(dialog);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
         HDC dc = GetDC(bar);
+        const COLORREF top = GetPixel(dc, 1, 0);
+        EXPECT_NE(top, face);
         for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
             RECT part;
             SendMessageA(bar, SB_GETRECT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&part));
-            EXPECT_EQ(GetPixel(dc, part.left, part.top), looks[k].topLeft) << k;
-            EXPECT_EQ(GetPixel(dc, part.right - 1, part.bottom - 1), looks[k].bottomRight) << k;
-            EXPECT_EQ(GetPixel(dc, part.left + 2, part.top + 2), face) << k;
+            const LONG middle = (part.top + part.bottom) / 2;
+            EXPECT_EQ(GetPixel(dc, part.left + 1, 0), top);
+            EXPECT_EQ(GetPixel(dc, part.right - 2, part.top), top);
+            EXPECT_EQ(GetPixel(dc, part.right - 2, middle), top);
+            EXPECT_EQ(GetPixel(dc, part.right - 1, middle), face);
+            EXPECT_EQ(GetPixel(dc, part.right - 3, middle), face);
+            EXPECT_EQ(GetPixel(dc, part.left + 2, part.top + 2), face);
         }
         ReleaseDC(bar, dc);
     }});
@@ -726,27 +743,29 @@ void PostKey(HWND window, WPARAM key) { PostMessageA(window, WM_KEYDOWN, key, 0)
 const Dismissal DISMISSALS[] = {
     {"OkButton", MB_OK, [](HWND box) { SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }, IDOK},
     {"CommandOk", MB_OK, [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }, IDOK},
-    {"CommandCancelOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); }, IDOK},
-    {"CloseOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }, IDOK},
-    {"CloseBoxOnOk", MB_OK, [](HWND box) { SendMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDOK},
-    {"EnterOnOk", MB_OK, [](HWND box) { PostKey(box, VK_RETURN); }, IDOK},
-    {"EscapeOnOk", MB_OK, [](HWND) { PostKey(GetFocus(), VK_ESCAPE); }, IDOK},
-    {"EscapeOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
-    {"TabThenEnterOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_TAB); PostKey(box, VK_RETURN); }, IDCANCEL},
-    {"SecondDefaultOnYesNo", MB_YESNO | MB_DEFBUTTON2, [](HWND box) { PostKey(box, VK_RETURN); }, IDNO},
-    {"CloseIgnoredOnYesNo", MB_YESNO,
+    {"CommandCancelOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); }, IDCANCEL},
+    {"CommandNoOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_COMMAND, IDNO, 0); }, IDNO},
+    {"UnknownCommandIgnored", MB_OK,
      [](HWND box) {
-         PostMessageA(box, WM_CLOSE, 0, 0);
-         PostKey(box, VK_ESCAPE);
+         PostMessageA(box, WM_COMMAND, IDCONTINUE + 1, 0);
          PostMessageA(box, WM_COMMAND, IDYES, 0);
      },
      IDYES},
+    {"CloseOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }, IDCANCEL},
+    {"CloseBoxOnOk", MB_OK, [](HWND box) { SendMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+    {"EnterOnOk", MB_OK, [](HWND box) { PostKey(box, VK_RETURN); }, IDOK},
+    {"EscapeOnOk", MB_OK, [](HWND) { PostKey(GetFocus(), VK_ESCAPE); }, IDCANCEL},
+    {"EscapeOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
+    {"TabThenEnterOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_TAB); PostKey(box, VK_RETURN); }, IDCANCEL},
+    {"SecondDefaultOnYesNo", MB_YESNO | MB_DEFBUTTON2, [](HWND box) { PostKey(box, VK_RETURN); }, IDNO},
+    {"CloseOnYesNo", MB_YESNO, [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }, IDCANCEL},
 };
 
 class DismissalTest : public ::testing::TestWithParam<Dismissal> {};
 
-// Each way of answering a box returns the documented value; a box without
-// Cancel or a lone OK cannot be closed.
+// Each way of answering a box returns what the platform returns: the id of
+// any answer's command, IDCANCEL for Esc and the close box, Cancel button
+// or not.
 TEST_P(DismissalTest, Returns)
 {
     int result = 0;
@@ -864,7 +883,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EscapeToDialog", 0, false, {VK_ESCAPE}, {{IDCANCEL, IDCANCEL}}, "ab", ID_BUTTON},
         KeyCase{"EscapeInMultilineEditCloses", ID_EDIT, true, {VK_ESCAPE}, {{CLOSE, 0}, {IDCANCEL, IDCANCEL}}, "ab", ID_EDIT},
         KeyCase{"EnterAtStartUpSendsIdOk", 0, false, {VK_RETURN}, {{IDOK, 0}}, "ab", ID_BUTTON},
-        KeyCase{"EnterOnButtonGivenTheFocus", IDCANCEL, false, {VK_RETURN}, {{IDCANCEL, IDCANCEL}}, "ab", IDCANCEL},
+        KeyCase{"EnterAfterSetFocusOnButtonSendsIdOk", IDCANCEL, false, {VK_RETURN}, {{IDOK, 0}}, "ab", IDCANCEL},
         KeyCase{"EnterWithEditFocusedSendsIdOk", ID_EDIT, false, {VK_RETURN}, {{IDOK, 0}}, "ab", ID_EDIT},
         KeyCase{"EnterInWantReturnEdit", ID_EDIT, true, {VK_RETURN}, {}, "\r\nab", ID_EDIT},
         KeyCase{"SpaceOnButton", IDCANCEL, true, {VK_SPACE}, {{IDCANCEL, IDCANCEL}}, "ab", IDCANCEL},
@@ -924,7 +943,7 @@ TEST_P(EdgeTest, RingsAndCorners)
 {
     const RECT box = {20, 20, 60, 50};
     RECT adjusted = {};
-    bool staleAfterEndPaint = false;
+    BOOL afterEndPaint = FALSE;
     RunOptions options;
     options.hook = [&](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
         if (message != WM_PAINT) return 0;
@@ -937,7 +956,7 @@ TEST_P(EdgeTest, RingsAndCorners)
         adjusted = second;
         EndPaint(dialog, &ps);
         RECT r2 = box;
-        staleAfterEndPaint = DrawEdge(ps.hdc, &r2, GetParam().edge, BF_RECT) == FALSE;
+        afterEndPaint = DrawEdge(ps.hdc, &r2, GetParam().edge, BF_RECT);
         return TRUE;
     };
     std::vector<COLORREF> got;
@@ -965,7 +984,7 @@ TEST_P(EdgeTest, RingsAndCorners)
     EXPECT_EQ(belowTop, face) << "BF_TOP draws the top lines only";
     EXPECT_EQ(adjusted.top, 22) << "BF_ADJUST moves the top in by both rings";
     EXPECT_EQ(adjusted.left, 70);
-    EXPECT_TRUE(staleAfterEndPaint);
+    EXPECT_EQ(afterEndPaint, TRUE) << "the platform reports nothing for a DC that is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1042,15 +1061,21 @@ TEST(LifecycleTest, InitShowDestroy)
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
-// Returning FALSE from WM_INITDIALOG leaves the focus alone; ending the
-// dialog there means it never shows.
+// Returning FALSE from WM_INITDIALOG leaves the focus to the activation,
+// which gives it to the first tab stop all the same; ending the dialog there
+// means it never shows.
 TEST(LifecycleTest, InitResultAndEndingEarly)
 {
     HWND focus = reinterpret_cast<HWND>(1);
     RunOptions noFocus;
     noFocus.initResult = false;
-    RunTestDialog({[&](HWND) { focus = GetFocus(); }}, nullptr, noFocus);
-    EXPECT_EQ(focus, nullptr);
+    HWND first = nullptr;
+    RunTestDialog({[&](HWND dialog) {
+                      focus = GetFocus();
+                      first = GetDlgItem(dialog, ID_BUTTON);
+                  }},
+                  nullptr, noFocus);
+    EXPECT_EQ(focus, first);
 
     std::vector<Seen> log;
     RunOptions early;

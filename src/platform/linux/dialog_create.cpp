@@ -236,7 +236,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND 
                                 LPARAM initParam)
 {
     if (owner != nullptr && LiveWindow(owner) == nullptr) {
-        return 0;  // an invalid owner returns 0, not -1
+        return -1;
     }
     // The call carries no length: a template inside a GlobalAlloc block is
     // read no further than the block; any other is trusted, as the platform does.

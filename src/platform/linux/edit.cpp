@@ -14,7 +14,6 @@ namespace {
 struct EditRecord : ClassRecord {
     QString text;  // as the program sees it (CR LF line breaks)
     bool settingText = false;
-    std::string pendingBytes;  // a multi-byte character arriving by WM_CHAR
 };
 
 EditRecord& EditOf(WindowRecord* edit)
@@ -96,36 +95,6 @@ void InsertIntoEdit(WindowRecord* edit, const QString& text)
 {
     if ((edit->style & ES_READONLY) == 0) {
         EditWidget(edit)->insertPlainText(text);
-    }
-}
-
-// WM_CHAR brings ANSI bytes one at a time; a UTF-8 sequence is inserted
-// once complete, a broken one as U+FFFD.
-void TypeByte(WindowRecord* edit, unsigned char byte)
-{
-    std::string& pending = EditOf(edit).pendingBytes;
-    auto needed = [](unsigned char lead) {
-        return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    };
-    if (!pending.empty() && (byte & 0xC0) != 0x80) {
-        pending.clear();
-        InsertIntoEdit(edit, QString(QChar(0xFFFD)));
-    }
-    if (pending.empty()) {
-        if (byte < 0x80) {
-            InsertIntoEdit(edit, QString(QChar(byte)));
-            return;
-        }
-        if (needed(byte) == 0) {
-            InsertIntoEdit(edit, QString(QChar(0xFFFD)));
-            return;
-        }
-    }
-    pending.push_back(static_cast<char>(byte));
-    if (pending.size() == static_cast<size_t>(needed(static_cast<unsigned char>(pending[0])))) {
-        const QString character = FromAnsi(pending.c_str());
-        pending.clear();
-        InsertIntoEdit(edit, character);
     }
 }
 
@@ -211,6 +180,19 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QPlainTextEdit* widget = EditWidget(edit);
     LRESULT result = 0;
+    if (message == WM_GETTEXT) {
+        // An edit cuts its text at the buffer's end, even inside a character.
+        const std::string bytes = ToAnsi(EditOf(edit).text);
+        auto* buffer = reinterpret_cast<char*>(lParam);
+        const auto size = static_cast<size_t>(wParam);
+        if (buffer == nullptr || size == 0) {
+            return 0;
+        }
+        const size_t count = std::min(bytes.size(), size - 1);
+        bytes.copy(buffer, count);
+        buffer[count] = '\0';
+        return static_cast<LRESULT>(count);
+    }
     if (DefControlMessage(edit, message, wParam, lParam, EditOf(edit).text, &result)) {
         return result;
     }
@@ -282,8 +264,12 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
             }
         } else if (byte == '\t') {
             if (multiline && !inDialog) InsertIntoEdit(edit, QStringLiteral("\t"));
+        } else if (byte >= 0x80) {
+            // Each WM_CHAR is one character of its own: a byte of a UTF-8
+            // sequence alone is none, as under the platform.
+            InsertIntoEdit(edit, QString(QChar(QChar::ReplacementCharacter)));
         } else if (byte >= 0x20 && byte != 0x7F) {
-            TypeByte(edit, byte);
+            InsertIntoEdit(edit, QString(QChar(byte)));
         }
         return 0;
     }

@@ -200,39 +200,44 @@ int MultiByteToWideChar(UINT /*codePage*/, DWORD /*flags*/, LPCSTR text, int tex
         count += units;
         return true;
     };
+    // A malformed sequence becomes one U+FFFD for its lead byte with the
+    // continuation bytes read so far, or with the first one when that one is
+    // out of the lead's range; every byte after it counts on its own.
+    auto continuation = [](unsigned char b) { return (b & 0xC0) == 0x80; };
     while (p < end) {
         const unsigned char lead = *p;
-        int more = 0;
-        char32_t c = 0;
-        char32_t least = 0;
+        int length = 0;
+        unsigned char low = 0x80, high = 0xBF;  // the second byte's range
         if (lead < 0x80) {
-            c = lead;
+            length = 1;
         } else if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1, c = lead & 0x1F, least = 0x80;
+            length = 2;
         } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2, c = lead & 0x0F, least = 0x800;
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+            high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
         } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3, c = lead & 0x07, least = 0x10000;
-        } else {
-            more = -1;
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
         }
+        char32_t c = 0xFFFD;
         int used = 1;
-        if (more > 0) {
-            for (int k = 1; k <= more; ++k) {
-                if (p + k >= end || (p[k] & 0xC0) != 0x80) {
-                    more = -1;
-                    break;
+        if (length == 1) {
+            c = lead;
+        } else if (length > 1 && p + 1 < end && continuation(p[1])) {
+            used = 2;
+            if (p[1] >= low && p[1] <= high) {
+                char32_t value = lead & (0x7F >> length);
+                value = (value << 6) | (p[1] & 0x3F);
+                while (used < length && p + used < end && continuation(p[used])) {
+                    value = (value << 6) | (p[used] & 0x3F);
+                    ++used;
                 }
-                c = (c << 6) | (p[k] & 0x3F);
-                used = k + 1;
+                if (used == length) {
+                    c = value;
+                }
             }
-            if (more > 0 && (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
-                more = -1;
-            }
-        }
-        if (more < 0) {
-            c = 0xFFFD;
-            used = 1;
         }
         if (!put(c)) {
             return 0;  // buffer too small

@@ -31,37 +31,24 @@ protected:
 
 Waker* TheWaker = nullptr;
 
-bool HasQueuedTimer(HWND window, UINT_PTR id)
-{
-    for (const MSG& msg : Queue()) {
-        if (msg.hwnd == window && msg.message == WM_TIMER && msg.wParam == id) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void DropTimerMessages(HWND window, UINT_PTR id)
-{
-    auto& queue = Queue();
-    for (auto it = queue.begin(); it != queue.end();) {
-        const bool timer = it->hwnd == window && it->message == WM_TIMER && it->wParam == id;
-        it = timer ? queue.erase(it) : it + 1;
-    }
-}
-
 // ---- timers ---------------------------------------------------------------------
 
 // Thread timer ids are handed out downwards from here, as the platform does.
 constexpr UINT_PTR FIRST_THREAD_TIMER = 0x7FFF;
 constexpr UINT_PTR LAST_THREAD_TIMER = 0x0100;
 
+// A timer that has elapsed is due; the loop hands out WM_TIMER for due
+// timers, oldest first, only when no posted message waits, and one per
+// timer however often it elapsed meanwhile, as the platform does.
 struct Timer {
     HWND window;
     UINT_PTR id;
     TIMERPROC proc;
     int qtId;
+    unsigned long long dueSince = 0;  // 0: not due
 };
+
+unsigned long long DueCount = 0;
 
 std::vector<Timer>& Timers()
 {
@@ -79,11 +66,8 @@ protected:
         if (found == timers.end()) {
             return;
         }
-        const Timer timer = *found;  // the callback may kill or replace it
-        if (timer.proc != nullptr) {
-            timer.proc(timer.window, WM_TIMER, timer.id, GetTickCount());
-        } else if (timer.window != nullptr && !HasQueuedTimer(timer.window, timer.id)) {
-            QueueMessage(MSG{timer.window, WM_TIMER, timer.id, 0, GetTickCount(), {0, 0}});
+        if (found->dueSince == 0) {
+            found->dueSince = ++DueCount;
         }
     }
 };
@@ -114,14 +98,34 @@ UINT_PTR FreeThreadTimerId()
     return 0;
 }
 
-// Also takes back a WM_TIMER still waiting in the queue.
+// Also takes back a WM_TIMER that is due.
 void StopTimer(std::vector<Timer>::iterator timer)
 {
     Host()->killTimer(timer->qtId);
-    if (timer->window != nullptr) {
-        DropTimerMessages(timer->window, timer->id);
-    }
     Timers().erase(timer);
+}
+
+// WM_TIMER for the timer due longest: to its callback, else to its window.
+bool DispatchDueTimer()
+{
+    auto& timers = Timers();
+    auto due = timers.end();
+    for (auto it = timers.begin(); it != timers.end(); ++it) {
+        if (it->dueSince != 0 && (due == timers.end() || it->dueSince < due->dueSince)) {
+            due = it;
+        }
+    }
+    if (due == timers.end()) {
+        return false;
+    }
+    due->dueSince = 0;
+    const Timer timer = *due;  // the callback may kill or replace it
+    if (timer.proc != nullptr) {
+        timer.proc(timer.window, WM_TIMER, timer.id, GetTickCount());
+    } else if (WindowRecord* target = LiveWindow(timer.window)) {
+        DispatchToWindow(target, WM_TIMER, timer.id, 0);
+    }
+    return true;
 }
 
 // ---- modal loops ------------------------------------------------------------------
@@ -146,7 +150,16 @@ void ShowDialog(WindowRecord* dialog)
         dialog->widget->raise();  // offscreen has no stacking and says so
     }
     dialog->widget->activateWindow();
-    if (WindowRecord* focus = LiveWindow(d.focus)) {
+    // Activation gives the focus back to the control that had it, else to
+    // the first tab stop, even when WM_INITDIALOG chose none.
+    WindowRecord* focus = LiveWindow(d.focus);
+    if (focus == nullptr) {
+        focus = FirstTabStop(dialog);
+        if (focus != nullptr) {
+            ChangeFocus(dialog, focus, FocusBy::Initial);
+        }
+    }
+    if (focus != nullptr) {
         focus->widget->setFocus(Qt::OtherFocusReason);
     } else {
         dialog->widget->setFocus(Qt::OtherFocusReason);  // else Qt would pick a control itself
@@ -393,8 +406,10 @@ INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam)
         }
         ShowDialog(dialog);
         while (!d.ended) {
-            if (DispatchOneQueued()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents);  // Qt's events too, between ours
+            // Posted messages first, timers only when none waits; Qt's
+            // events (input, painting) between ours.
+            if (DispatchOneQueued() || DispatchDueTimer()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
                 continue;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -403,8 +418,11 @@ INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam)
     const INT_PTR result = d.result;
     auto& stack = ModalStack();
     stack.erase(std::remove(stack.begin(), stack.end(), dialog), stack.end());
-    if (WindowRecord* o = LiveWindow(owner)) {
-        --DialogOf(o).modalDisabled;
+    if (!d.ownerReleased) {
+        d.ownerReleased = true;
+        if (WindowRecord* o = LiveWindow(owner)) {
+            --DialogOf(o).modalDisabled;
+        }
     }
     DestroyDialogWindow(dialog);
     return result;
@@ -419,6 +437,13 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     DialogRecord& d = DialogOf(w);
     d.result = result;
     d.ended = true;
+    // The owner is enabled again at once, not when the loop unwinds.
+    if (!d.ownerReleased && std::find(ModalStack().begin(), ModalStack().end(), w) != ModalStack().end()) {
+        d.ownerReleased = true;
+        if (WindowRecord* o = LiveWindow(w->owner)) {
+            --DialogOf(o).modalDisabled;
+        }
+    }
     if (d.shown) {
         d.shown = false;
         w->style &= ~WS_VISIBLE;
