@@ -615,6 +615,41 @@ TEST(TimerTest, FireInNestedModalLoops)
     EXPECT_GE(duringInner, 1) << "ticks while the inner dialog ran";
 }
 
+// What the dialog procedure and a thread timer saw, in order.
+std::vector<std::string> Arrivals;
+
+void CALLBACK RecordTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    Arrivals.push_back("timer");
+}
+
+constexpr WPARAM FIRST_POSTED = 0x7101;
+constexpr WPARAM SECOND_POSTED = 0x7102;
+
+// A timer that has elapsed waits while posted messages do: two messages
+// posted back to back arrive together, the timer after them.
+TEST(TimerTest, WaitsForPostedMessages)
+{
+    Arrivals.clear();
+    RunOptions options;
+    options.hook = [](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_COMMAND && (wParam == FIRST_POSTED || wParam == SECOND_POSTED)) {
+            Arrivals.push_back(wParam == FIRST_POSTED ? "first" : "second");
+        }
+        return 0;
+    };
+    RunTestDialog({[](HWND dialog) {
+                      SetTimer(nullptr, 0, USER_TIMER_MINIMUM, RecordTimer);
+                      Sleep(5 * USER_TIMER_MINIMUM);  // the timer is due long before the loop reads on
+                      PostMessageA(dialog, WM_COMMAND, FIRST_POSTED, 0);
+                      PostMessageA(dialog, WM_COMMAND, SECOND_POSTED, 0);
+                  },
+                  [](HWND) {}, [](HWND) {}},
+                  nullptr, options);
+    EXPECT_EQ(Arrivals, (std::vector<std::string>{"first", "second", "timer"}));
+}
+
 // A window timer without a callback posts WM_TIMER to the dialog; it stops
 // when killed and dies with the dialog.
 TEST(TimerTest, WindowTimerMessages)
@@ -789,6 +824,70 @@ TEST(MessageBoxTest, NoCaptionNoOwner)
     EXPECT_EQ(seen.owner, nullptr);
 }
 
+// A destroyed window's handle never names a live window again: the second
+// of two message boxes in a row is another window, and the first one's
+// handle stays dead while the second is up; so with dialogs run in a row.
+TEST(HandleTest, NeverNamesALiveWindowAgain)
+{
+    static HWND firstBox, secondBox;
+    static BOOL firstAliveDuringSecond;
+    firstBox = secondBox = nullptr;
+    firstAliveDuringSecond = TRUE;
+    std::vector<HWND> dialogs;
+    for (int k = 0; k < 3; ++k) {
+        RunTestDialog({[&](HWND dialog) {
+            dialogs.push_back(dialog);
+            BoxSeen seen;
+            ShowBox(dialog, "one", "first box", MB_OK, &seen, [](HWND box) {
+                firstBox = box;
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            });
+            ShowBox(dialog, "two", "second box", MB_OK, &seen, [](HWND box) {
+                secondBox = box;
+                firstAliveDuringSecond = IsWindow(firstBox);
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            });
+        }});
+        ASSERT_NE(firstBox, nullptr);
+        ASSERT_NE(secondBox, nullptr);
+        EXPECT_NE(secondBox, firstBox);
+        EXPECT_FALSE(firstAliveDuringSecond);
+    }
+    for (size_t k = 0; k < dialogs.size(); ++k) {
+        EXPECT_FALSE(IsWindow(dialogs[k])) << k;
+        for (size_t j = 0; j < k; ++j) EXPECT_NE(dialogs[k], dialogs[j]) << j << " and " << k;
+    }
+}
+
+// EndDialog enables the owner at once, before the box's loop unwinds; so
+// does it for a dialog run from a dialog.
+TEST(MessageBoxTest, OwnerEnabledWhenEndDialogReturns)
+{
+    static HWND boxOwner;
+    static BOOL enabledWhileUp, enabledAfterEndDialog;
+    BOOL innerOwnerAfterEndDialog = FALSE;
+    enabledWhileUp = enabledAfterEndDialog = TRUE;
+    RunTestDialog({[&](HWND dialog) {
+        boxOwner = dialog;
+        BoxSeen seen;
+        ShowBox(dialog, "text", "owned box", MB_OK, &seen, [](HWND box) {
+            enabledWhileUp = IsWindowEnabled(boxOwner);
+            EndDialog(box, IDOK);
+            enabledAfterEndDialog = IsWindowEnabled(boxOwner);
+        });
+        RunOptions inner;
+        inner.owner = dialog;
+        RunDialogSteps(StandardTemplate(Dialog{}), {[&](HWND innerDialog) {
+                           EndDialog(innerDialog, 1);
+                           innerOwnerAfterEndDialog = IsWindowEnabled(dialog);
+                       }},
+                       nullptr, inner);
+    }});
+    EXPECT_FALSE(enabledWhileUp);
+    EXPECT_TRUE(enabledAfterEndDialog);
+    EXPECT_TRUE(innerOwnerAfterEndDialog);
+}
+
 // ---- keys ------------------------------------------------------------------------------------
 
 // Tab moves through the tab stops in order and wraps; into an edit it
@@ -891,6 +990,65 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"TabThenEnterPushesCancel", ID_EDIT, false, {VK_TAB, VK_RETURN}, {{IDCANCEL, IDCANCEL}}, "ab", IDCANCEL},
         KeyCase{"EnterInSingleLineEdit", ID_LINE, true, {VK_RETURN}, {{IDOK, 0}}, "ab", ID_LINE}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+struct DefaultCase {
+    const char* name;
+    Step before;  // what moves the focus first
+    Answer enter;  // what Enter then sends
+};
+
+void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.name; }
+
+class DefaultButtonTest : public ::testing::TestWithParam<DefaultCase> {};
+
+// Only keyboard navigation (Tab, WM_NEXTDLGCTL) makes a push button the
+// default; one that got the focus by BM_CLICK or SetFocus leaves Enter to
+// IDOK, and so does a click after navigation.
+TEST_P(DefaultButtonTest, EnterAfterwards)
+{
+    std::vector<Answer> answers;
+    bool recording = false;
+    RunOptions options;
+    options.hook = [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (recording && message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+            answers.push_back({static_cast<UINT>(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam))});
+        }
+        return 0;
+    };
+    RunTestDialog({GetParam().before,
+                   [&](HWND dialog) {
+                       recording = true;
+                       PostKey(dialog, VK_RETURN);
+                   },
+                   [&](HWND) { recording = false; }},
+                  nullptr, options);
+    EXPECT_EQ(answers, std::vector<Answer>{GetParam().enter});
+}
+
+void NextToCancel(HWND dialog)
+{
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)), TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, DefaultButtonTest,
+    ::testing::Values(
+        DefaultCase{"AfterBmClick", [](HWND d) { SendMessageA(GetDlgItem(d, ID_BUTTON), BM_CLICK, 0, 0); }, {IDOK, 0}},
+        DefaultCase{"AfterSetFocus", [](HWND d) { SetFocus(GetDlgItem(d, IDCANCEL)); }, {IDOK, 0}},
+        DefaultCase{"AfterNextDlgCtl", NextToCancel, {IDCANCEL, IDCANCEL}},
+        DefaultCase{"AfterTabs",
+                    [](HWND d) {
+                        SendMessageA(d, WM_NEXTDLGCTL, 0, FALSE);  // to the edit
+                        SendMessageA(d, WM_NEXTDLGCTL, 0, FALSE);  // to Cancel
+                    },
+                    {IDCANCEL, IDCANCEL}},
+        DefaultCase{"AfterNextDlgCtlThenBmClick",
+                    [](HWND d) {
+                        NextToCancel(d);
+                        SendMessageA(GetDlgItem(d, ID_BUTTON), BM_CLICK, 0, 0);
+                    },
+                    {IDOK, 0}}),
+    [](const ::testing::TestParamInfo<DefaultCase>& info) { return std::string(info.param.name); });
 
 // A lone key-down pushes a button without clicking it; BM_CLICK moves the
 // focus to the button and clicks it.

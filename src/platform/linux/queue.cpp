@@ -240,16 +240,51 @@ bool DispatchOneQueued()
     return true;
 }
 
-// Tab, Esc and Enter go through the dialog manager as the platform's
-// IsDialogMessage would take them; every other key stays Qt's.
-class KeyRouter : public QObject {
+// Modality is the layer's, not Qt's: Qt drops the keys of a window that a
+// modal one blocks, where the platform keeps them queued for whichever
+// window has the focus when they are read. So a key typed into a window that
+// the innermost modal window blocks (say, while a command ran, before its
+// message box came up) goes to that window's focus; mouse input to it is
+// dropped, as the platform's disabled windows take none.
+class InputRouter : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return RouteKey(object, static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return Blocked(WindowForObject(object));
+        default:
             return false;
         }
-        auto* key = static_cast<QKeyEvent*>(event);
+    }
+
+private:
+    static bool Blocked(WindowRecord* target)
+    {
+        WindowRecord* active = ActiveModal();
+        return target != nullptr && active != nullptr && TopLevelOf(target) != active;
+    }
+
+    // Tab, Esc and Enter go through the dialog manager as the platform's
+    // IsDialogMessage would take them; every other key stays Qt's.
+    static bool RouteKey(QObject* object, QKeyEvent* key)
+    {
+        WindowRecord* target = WindowForObject(object);
+        if (Blocked(target)) {
+            WindowRecord* active = ActiveModal();
+            WindowRecord* focus = LiveWindow(DialogOf(active).focus);
+            QKeyEvent typedAhead(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                 key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                 key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(focus != nullptr ? focus->widget : active->widget, &typedAhead);
+            return true;
+        }
         UINT vk = 0;
         switch (key->key()) {
         case Qt::Key_Tab:
@@ -262,12 +297,11 @@ protected:
         if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
             return false;
         }
-        WindowRecord* target = WindowForObject(object);
         WindowRecord* top = TopModal();
         if (target == nullptr || top == nullptr || !IsSelfOrDescendant(target, top)) {
             return false;
         }
-        if (event->type() == QEvent::KeyPress) {
+        if (key->type() == QEvent::KeyPress) {
             const MSG msg{target->handle, WM_KEYDOWN, vk, 0, 0, {0, 0}};
             const bool shift = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) != 0;
             RouteKeyMessage(msg, shift, false);
@@ -462,7 +496,7 @@ bool ShiftDown()
 
 void InstallInputRouting(QApplication* app)
 {
-    app->installEventFilter(new KeyRouter);
+    app->installEventFilter(new InputRouter);
     TheWaker = new Waker;
     QObject::connect(app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
         if (TearingDown() || now == nullptr) {
