@@ -28,3 +28,12 @@ std::string StatusText(HWND bar, int part)
     text.resize(std::strlen(text.c_str()));
     return text;
 }
+
+RECT ClientRectOfChild(HWND dialog, HWND child)
+{
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(child, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    MapWindowPoints(nullptr, dialog, corners, 2);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
