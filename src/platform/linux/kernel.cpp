@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -75,6 +76,23 @@ bool SetNiceEverywhere(int nice)
         sched_setscheduler(tid, SCHED_OTHER, &normal);
         return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0;
     });
+}
+
+// The ANSI code page is Windows-1252, as the platform gives a program in the
+// C and Western locales: one UTF-16 unit per byte, with 0x80-0x9F holding
+// punctuation and letters rather than control codes (five of them unassigned,
+// which the platform passes through as the same code points).
+constexpr UINT ANSI_CODE_PAGE = 1252;
+const char16_t ANSI_HIGH_CONTROLS[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t AnsiToUnit(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? ANSI_HIGH_CONTROLS[byte - 0x80] : byte;
 }
 
 }  // namespace
@@ -162,84 +180,81 @@ SIZE_T GlobalSize(HGLOBAL memory)
     return found == Blocks().end() ? 0 : found->second;
 }
 
-// The ANSI code page here is the locale's multibyte text, UTF-8 in practice.
-// Malformed bytes become U+FFFD, as the platform does without
-// MB_ERR_INVALID_CHARS.
-int MultiByteToWideChar(UINT /*codePage*/, DWORD /*flags*/, LPCSTR text, int textLength,
+UINT GetACP(void)
+{
+    return ANSI_CODE_PAGE;
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, LPCSTR text, int textLength,
                         LPWSTR wide, int wideLength)
 {
-    if (text == nullptr || textLength == 0 || textLength < -1 || wideLength < 0) {
+    if (codePage != CP_ACP || text == nullptr || textLength == 0 || textLength < -1 ||
+        wideLength < 0) {
         return 0;
     }
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char* end = nullptr;
-    if (textLength == -1) {
-        const unsigned char* q = p;
-        while (*q != 0) {
-            ++q;
-        }
-        end = q + 1;  // the NUL is converted too
-    } else {
-        end = p + textLength;
+    // With -1 the NUL is converted too.
+    const size_t count = textLength == -1 ? std::strlen(text) + 1 : static_cast<size_t>(textLength);
+    if (wideLength == 0) {
+        return static_cast<int>(count);  // only the size asked for
     }
-    int count = 0;
-    auto put = [&](char32_t c) -> bool {
-        const int units = c > 0xFFFF ? 2 : 1;
-        if (wideLength != 0) {
-            if (count + units > wideLength) {
-                return false;
-            }
-            if (units == 2) {
-                c -= 0x10000;
-                wide[count] = static_cast<WCHAR>(0xD800 + (c >> 10));
-                wide[count + 1] = static_cast<WCHAR>(0xDC00 + (c & 0x3FF));
-            } else {
-                wide[count] = static_cast<WCHAR>(c);
-            }
+    if (count > static_cast<size_t>(wideLength)) {
+        return 0;  // buffer too small
+    }
+    for (size_t k = 0; k < count; ++k) {
+        wide[k] = AnsiToUnit(static_cast<unsigned char>(text[k]));
+    }
+    return static_cast<int>(count);
+}
+
+// Units the code page lacks become the default character '?' (the platform
+// also maps some of them to a look-alike letter; this layer does not).
+int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR wide, int wideLength, LPSTR text,
+                        int textLength, LPCSTR defaultChar, LPBOOL usedDefaultChar)
+{
+    if (codePage != CP_ACP || wide == nullptr || wideLength == 0 || wideLength < -1 || textLength < 0) {
+        return 0;
+    }
+    size_t count = 0;
+    if (wideLength == -1) {
+        while (wide[count] != 0) {
+            ++count;
         }
-        count += units;
-        return true;
-    };
-    while (p < end) {
-        const unsigned char lead = *p;
-        int more = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1, c = lead & 0x1F, least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2, c = lead & 0x0F, least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3, c = lead & 0x07, least = 0x10000;
+        ++count;  // the NUL too
+    } else {
+        count = static_cast<size_t>(wideLength);
+    }
+    if (textLength == 0) {
+        return static_cast<int>(count);
+    }
+    if (count > static_cast<size_t>(textLength)) {
+        return 0;
+    }
+    const char fallback = defaultChar != nullptr ? *defaultChar : '?';
+    bool usedDefault = false;
+    for (size_t k = 0; k < count; ++k) {
+        const char16_t unit = static_cast<char16_t>(wide[k]);
+        int byte = -1;
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+            byte = unit;
         } else {
-            more = -1;
-        }
-        int used = 1;
-        if (more > 0) {
-            for (int k = 1; k <= more; ++k) {
-                if (p + k >= end || (p[k] & 0xC0) != 0x80) {
-                    more = -1;
+            for (int b = 0; b < 32; ++b) {
+                if (ANSI_HIGH_CONTROLS[b] == unit) {
+                    byte = 0x80 + b;
                     break;
                 }
-                c = (c << 6) | (p[k] & 0x3F);
-                used = k + 1;
-            }
-            if (more > 0 && (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
-                more = -1;
             }
         }
-        if (more < 0) {
-            c = 0xFFFD;
-            used = 1;
+        if (byte < 0) {
+            usedDefault = true;
+            text[k] = fallback;
+        } else {
+            text[k] = static_cast<char>(byte);
         }
-        if (!put(c)) {
-            return 0;  // buffer too small
-        }
-        p += used;
     }
-    return count;
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = usedDefault ? TRUE : FALSE;
+    }
+    return static_cast<int>(count);
 }
 
 DWORD GetTickCount(void)

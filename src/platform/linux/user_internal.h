@@ -74,7 +74,6 @@ struct QsWindowHandle {
     // Edits: the text as the program sees it (CR LF line breaks).
     QString editText;
     bool settingText = false;
-    std::string pendingBytes;  // a multi-byte character arriving by WM_CHAR
 
     // Status bars.
     std::vector<int> edges{-1};
@@ -126,12 +125,11 @@ void SetTearingDown(bool on);
 
 // ---- text -----------------------------------------------------------------
 
-// ANSI text is the locale's, UTF-8 in practice; malformed bytes become
-// U+FFFD. nullptr reads as empty.
+// ANSI text is in the kernel's ANSI code page (Windows-1252); characters it
+// lacks come back as '?'. nullptr reads as empty.
 QString FromAnsi(const char* text);
 std::string ToAnsi(const QString& text);
-// Copies into a buffer of `size` bytes, cut at a character boundary and
-// always NUL-terminated; returns the bytes copied (0 if size < 1).
+// Copies into a buffer of `size` bytes, always NUL-terminated; returns the bytes copied (0 if size < 1).
 int CopyAnsi(const std::string& text, char* buffer, int size);
 
 int MulDivRound(int number, int numerator, int denominator);
