@@ -1,4 +1,5 @@
-// The kernel part: the ANSI code page's conversions.
+// The kernel part: the ANSI code page's conversions, on both platforms, and
+// the priority classes over Linux's per-thread scheduling.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -6,6 +7,19 @@
 #include <gtest/gtest.h>
 
 #include "platform/winapi.h"
+
+#if !defined(_WIN32)
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <dirent.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 
 namespace {
@@ -87,5 +101,191 @@ TEST_F(AnsiCodePageTest, LengthsAndRefusals)
     EXPECT_EQ(MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, "abc", 0, wide, 8), 0);
     EXPECT_EQ(MultiByteToWideChar(12345, 0, "abc", -1, wide, 8), 0);
 }
+
+#if !defined(_WIN32)
+// Native only: Windows keeps one class per process, so there is nothing to
+// mix; under Wine a class is a number the scheduler never sees.
+
+std::vector<pid_t> Threads()
+{
+    std::vector<pid_t> tids;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr) return tids;
+    while (dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] >= '0' && entry->d_name[0] <= '9') tids.push_back(std::stoi(entry->d_name));
+    }
+    closedir(tasks);
+    return tids;
+}
+
+// One thread's scheduling: the policy, its real-time priority and nice value.
+struct Scheduling {
+    int policy;
+    int rtPriority;
+    int nice;
+    bool operator==(const Scheduling& o) const
+    {
+        return policy == o.policy && rtPriority == o.rtPriority && nice == o.nice;
+    }
+};
+
+std::ostream& operator<<(std::ostream& out, const Scheduling& s)
+{
+    return out << "{policy " << s.policy << ", rt " << s.rtPriority << ", nice " << s.nice << "}";
+}
+
+bool ReadScheduling(pid_t tid, Scheduling* out)
+{
+    sched_param param{};
+    out->policy = sched_getscheduler(tid);
+    if (out->policy < 0 || sched_getparam(tid, &param) != 0) return false;
+    out->rtPriority = param.sched_priority;
+    errno = 0;
+    out->nice = getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+    return errno == 0;
+}
+
+// What the OS grants this process, asked on a scratch thread of its own:
+// SCHED_FIFO at all, else the lowest nice value among those of the classes.
+struct Granted {
+    bool fifo = false;
+    int nice = 0;
+    DWORD priorityClass = NORMAL_PRIORITY_CLASS;
+};
+
+Granted AskTheOs()
+{
+    Granted granted;
+    std::thread([&granted] {
+        sched_param rt{};
+        rt.sched_priority = 50;
+        if (sched_setscheduler(0, SCHED_FIFO, &rt) == 0) {
+            granted.fifo = true;
+            granted.priorityClass = REALTIME_PRIORITY_CLASS;
+            return;
+        }
+        const std::pair<int, DWORD> classes[] = {{-10, HIGH_PRIORITY_CLASS}, {-5, ABOVE_NORMAL_PRIORITY_CLASS}};
+        for (const auto& c : classes) {
+            if (setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), c.first) == 0) {
+                granted.nice = c.first;
+                granted.priorityClass = c.second;
+                return;
+            }
+        }
+    }).join();
+    return granted;
+}
+
+// Threads parked for the length of a test, and optionally one that keeps
+// starting threads which end at once, so that some end between being listed
+// and being moved.
+class PriorityTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        StopChurn();
+        {
+            std::lock_guard<std::mutex> hold(lock_);
+            release_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : parked_) t.join();
+        SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
+    }
+
+    void Park(int count)
+    {
+        for (int k = 0; k < count; ++k) {
+            parked_.emplace_back([this] {
+                std::unique_lock<std::mutex> hold(lock_);
+                parkedTids_.push_back(gettid());
+                wake_.notify_all();
+                wake_.wait(hold, [this] { return release_; });
+            });
+        }
+        std::unique_lock<std::mutex> hold(lock_);
+        wake_.wait(hold, [this, count] { return parkedTids_.size() == static_cast<size_t>(count); });
+    }
+
+    void StartChurn()
+    {
+        churn_ = std::thread([this] {
+            while (!stopChurn_.load()) std::thread([] {}).join();
+        });
+    }
+
+    void StopChurn()
+    {
+        if (churn_.joinable()) {
+            stopChurn_ = true;
+            churn_.join();
+        }
+    }
+
+    // Every live thread's scheduling equals `want`.
+    void ExpectEveryThread(const Scheduling& want, const char* when)
+    {
+        for (pid_t tid : Threads()) {
+            Scheduling seen{};
+            if (!ReadScheduling(tid, &seen)) continue;  // ended meanwhile
+            EXPECT_EQ(seen, want) << "thread " << tid << " " << when;
+        }
+    }
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool release_ = false;
+    std::vector<std::thread> parked_;
+    std::vector<pid_t> parkedTids_;
+    std::thread churn_;
+    std::atomic<bool> stopChurn_{false};
+};
+
+const Scheduling NORMAL_SCHEDULING{SCHED_OTHER, 0, 0};
+
+Scheduling RaisedScheduling(const Granted& granted)
+{
+    return granted.fifo ? Scheduling{SCHED_FIFO, 50, 0} : Scheduling{SCHED_OTHER, 0, granted.nice};
+}
+
+// Real time asked for: every thread in the strongest class the OS grants
+// (real time as root, the normal class for a user without limits raised), the
+// call succeeding either way; normal again puts every thread back.
+TEST_F(PriorityTest, EveryThreadInTheGrantedClass)
+{
+    const Granted granted = AskTheOs();
+    Park(3);
+    EXPECT_EQ(SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS), TRUE);
+    ExpectEveryThread(RaisedScheduling(granted), "after real time");
+    EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), granted.priorityClass);
+    EXPECT_EQ(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS), TRUE);
+    ExpectEveryThread(NORMAL_SCHEDULING, "after normal");
+    EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
+}
+
+// Threads that end between the listing and the call refuse nothing: the
+// threads that stay still share the granted class, round after round.
+TEST_F(PriorityTest, ThreadsEndingMeanwhileRefuseNothing)
+{
+    const Granted granted = AskTheOs();
+    Park(3);
+    StartChurn();
+    for (int round = 0; round < 40; ++round) {
+        ASSERT_EQ(SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS), TRUE) << "round " << round;
+        std::vector<pid_t> staying = parkedTids_;
+        staying.push_back(gettid());
+        for (pid_t tid : staying) {
+            Scheduling seen{};
+            ASSERT_TRUE(ReadScheduling(tid, &seen));
+            ASSERT_EQ(seen, RaisedScheduling(granted)) << "thread " << tid << ", round " << round;
+        }
+        ASSERT_EQ(SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS), TRUE) << "round " << round;
+    }
+    StopChurn();
+    SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS);
+    ExpectEveryThread(RaisedScheduling(granted), "after the churn");
+}
+#endif
+
 
 }  // namespace

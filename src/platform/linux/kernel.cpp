@@ -1,11 +1,14 @@
 // Kernel calls over POSIX.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include <dirent.h>
 #include <sched.h>
@@ -38,10 +41,9 @@ int NiceFor(DWORD priorityClass)
     switch (priorityClass) {
     case IDLE_PRIORITY_CLASS: return 19;
     case BELOW_NORMAL_PRIORITY_CLASS: return 5;
-    case NORMAL_PRIORITY_CLASS: return 0;
     case ABOVE_NORMAL_PRIORITY_CLASS: return -5;
     case HIGH_PRIORITY_CLASS: return -10;
-    default: return -20;  // REALTIME refused: as high as the OS allows
+    default: return 0;
     }
 }
 
@@ -49,33 +51,70 @@ int NiceFor(DWORD priorityClass)
 // real-time threads still outrank a long sort.
 constexpr int REALTIME_FIFO_PRIORITY = 50;
 
-// Priority is per thread on Linux, per process on Windows: apply to every
-// thread of the process.
-template <typename Apply>
-bool ForEachThread(Apply apply)
+// Strongest first: a class that some thread refuses falls back along this
+// order. Raising the nice value is never refused, so the last one holds.
+const DWORD CLASSES_BY_STRENGTH[] = {
+    REALTIME_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,        ABOVE_NORMAL_PRIORITY_CLASS,
+    NORMAL_PRIORITY_CLASS,   BELOW_NORMAL_PRIORITY_CLASS, IDLE_PRIORITY_CLASS,
+};
+
+// A thread that ended since it was listed (ESRCH) has nothing to refuse.
+bool PutThreadInClass(pid_t tid, DWORD priorityClass)
 {
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) {
-        return apply(static_cast<pid_t>(0));
-    }
-    bool all = true;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
-            continue;
+    int result = 0;
+    if (priorityClass == REALTIME_PRIORITY_CLASS) {
+        sched_param rt{};
+        rt.sched_priority = REALTIME_FIFO_PRIORITY;
+        result = sched_setscheduler(tid, SCHED_FIFO, &rt);
+    } else {
+        sched_param normal{};
+        result = sched_setscheduler(tid, SCHED_OTHER, &normal);
+        if (result == 0) {
+            result = setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceFor(priorityClass));
         }
-        all = apply(static_cast<pid_t>(std::atoi(entry->d_name))) && all;
     }
-    closedir(tasks);
-    return all;
+    return result == 0 || errno == ESRCH;
 }
 
-bool SetNiceEverywhere(int nice)
+// Priority is per thread on Linux, per process on Windows: every thread of
+// the process gets the class, or the call reports a refusal. Listing again
+// until no new thread shows up catches threads started meanwhile by a thread
+// not yet moved; a few rounds bound it against a process that never stops
+// starting threads.
+bool PutEveryThreadInClass(DWORD priorityClass)
 {
-    return ForEachThread([nice](pid_t tid) {
-        sched_param normal{};
-        sched_setscheduler(tid, SCHED_OTHER, &normal);
-        return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0;
-    });
+    constexpr int MAX_ROUNDS = 8;
+    std::set<pid_t> moved;
+    for (int round = 0; round < MAX_ROUNDS; ++round) {
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr) {
+            return PutThreadInClass(0, priorityClass);
+        }
+        bool found = false;
+        bool refused = false;
+        while (dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
+                continue;
+            }
+            const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+            if (!moved.insert(tid).second) {
+                continue;
+            }
+            found = true;
+            if (!PutThreadInClass(tid, priorityClass)) {
+                refused = true;
+                break;
+            }
+        }
+        closedir(tasks);
+        if (refused) {
+            return false;
+        }
+        if (!found) {
+            break;
+        }
+    }
+    return true;
 }
 
 // The ANSI code page is Windows-1252, as the platform gives a program in the
@@ -271,38 +310,30 @@ HANDLE GetCurrentProcess(void)
     return CURRENT_PROCESS;
 }
 
+// Threads are never left in mixed classes: the strongest class, from the one
+// asked for down, that every thread accepts is given to all. Real time asked
+// for and a weaker class granted succeeds, as on the platform, where a process
+// without the privilege gets the high class instead.
 BOOL SetPriorityClass(HANDLE process, DWORD priorityClass)
 {
     if (process != CURRENT_PROCESS) {
         return FALSE;
     }
-    switch (priorityClass) {
-    case REALTIME_PRIORITY_CLASS: {
-        const bool fifo = ForEachThread([](pid_t tid) {
-            sched_param rt{};
-            rt.sched_priority = REALTIME_FIFO_PRIORITY;
-            return sched_setscheduler(tid, SCHED_FIFO, &rt) == 0;
-        });
-        if (fifo) {
-            return TRUE;
-        }
-        // Refused: take the highest nice value the OS grants instead.
-        for (int nice = NiceFor(REALTIME_PRIORITY_CLASS); nice < 0; ++nice) {
-            if (SetNiceEverywhere(nice)) {
-                return TRUE;
+    const DWORD* const end = std::end(CLASSES_BY_STRENGTH);
+    const DWORD* asked = std::find(std::begin(CLASSES_BY_STRENGTH), end, priorityClass);
+    if (asked == end) {
+        return FALSE;
+    }
+    try {
+        for (const DWORD* candidate = asked; candidate != end; ++candidate) {
+            if (PutEveryThreadInClass(*candidate)) {
+                return candidate == asked || priorityClass == REALTIME_PRIORITY_CLASS ? TRUE : FALSE;
             }
         }
-        return FALSE;
+    } catch (...) {
+        // Out of memory for the list of threads moved so far.
     }
-    case HIGH_PRIORITY_CLASS:
-    case ABOVE_NORMAL_PRIORITY_CLASS:
-    case NORMAL_PRIORITY_CLASS:
-    case BELOW_NORMAL_PRIORITY_CLASS:
-    case IDLE_PRIORITY_CLASS:
-        return SetNiceEverywhere(NiceFor(priorityClass)) ? TRUE : FALSE;
-    default:
-        return FALSE;
-    }
+    return FALSE;
 }
 
 DWORD GetPriorityClass(HANDLE process)
