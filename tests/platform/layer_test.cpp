@@ -19,9 +19,6 @@ constexpr int ID_EDIT = 12;
 constexpr int ID_STATIC = 13;
 constexpr int ID_STATUS = 14;
 constexpr int ID_LINE = 15;  // single-line edit
-constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
-constexpr UINT SB_GETBORDERS = WM_USER + 7;
-constexpr LRESULT BST_PUSHED = 0x0004;
 
 // Tab stops: a button, a multi-line edit, Cancel and a single-line edit;
 // besides them a static and a status bar with a rectangle it must ignore.
@@ -718,16 +715,16 @@ const Dismissal DISMISSALS[] = {
     {"CloseBoxOnOk", MB_OK, [](HWND box) { SendMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDOK},
     {"EnterOnOk", MB_OK, [](HWND box) { PostKey(box, VK_RETURN); }, IDOK},
     {"EscapeOnOk", MB_OK, [](HWND) { PostKey(GetFocus(), VK_ESCAPE); }, IDOK},
-    {"EscapeOnOkCancel", 1, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
-    {"TabThenEnterOnOkCancel", 1, [](HWND box) { PostKey(box, VK_TAB); PostKey(box, VK_RETURN); }, IDCANCEL},
-    {"SecondDefaultOnYesNo", 4 | 0x100, [](HWND box) { PostKey(box, VK_RETURN); }, 7},
-    {"CloseIgnoredOnYesNo", 4,
+    {"EscapeOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
+    {"TabThenEnterOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_TAB); PostKey(box, VK_RETURN); }, IDCANCEL},
+    {"SecondDefaultOnYesNo", MB_YESNO | MB_DEFBUTTON2, [](HWND box) { PostKey(box, VK_RETURN); }, IDNO},
+    {"CloseIgnoredOnYesNo", MB_YESNO,
      [](HWND box) {
          PostMessageA(box, WM_CLOSE, 0, 0);
          PostKey(box, VK_ESCAPE);
-         PostMessageA(box, WM_COMMAND, 6, 0);  // then Yes
+         PostMessageA(box, WM_COMMAND, IDYES, 0);
      },
-     6},
+     IDYES},
 };
 
 class DismissalTest : public ::testing::TestWithParam<Dismissal> {};
@@ -903,9 +900,6 @@ struct EdgeCase {
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_3DLIGHT = 22;
-
 class EdgeTest : public ::testing::TestWithParam<EdgeCase> {};
 
 // DrawEdge in WM_PAINT draws each ring in the platform's colours, the bottom
@@ -923,7 +917,7 @@ TEST_P(EdgeTest, RingsAndCorners)
         RECT r = box;
         DrawEdge(dc, &r, GetParam().edge, BF_RECT);
         RECT second = {70, 20, 110, 50};
-        DrawEdge(dc, &second, GetParam().edge, BF_TOP | 0x2000 /* BF_ADJUST */);
+        DrawEdge(dc, &second, GetParam().edge, BF_TOP | BF_ADJUST);
         adjusted = second;
         EndPaint(dialog, &ps);
         RECT r2 = box;
@@ -1063,7 +1057,7 @@ TEST(LifecycleTest, ReportedStyles)
         HWND edit = GetDlgItem(dialog, ID_EDIT);
         EXPECT_FALSE(GetWindowLongA(edit, GWL_STYLE) & WS_BORDER);
         EXPECT_TRUE(GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-        EXPECT_EQ(GetWindowLongA(edit, GWL_EXSTYLE) & 0x4, 0x4);
+        EXPECT_TRUE(GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_NOPARENTNOTIFY);
         EXPECT_EQ(GetWindowLongA(edit, GWL_ID), ID_EDIT);
         EXPECT_EQ(ClassName(dialog), "#32770");
         EXPECT_EQ(ClassName(GetDlgItem(dialog, ID_STATUS)), "msctls_statusbar32");
