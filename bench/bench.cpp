@@ -205,7 +205,7 @@ int main(int argc, char** argv)
     bool anyRan = false;
     for (const Case& c : cases) {
         anyRan = anyRan || !c.seconds.empty();
-        casesJson.Push(CaseJson(c, !c.seconds.empty()));
+        casesJson.Push(CaseJson(c, !c.seconds.empty(), true));
         failures.insert(failures.end(), c.failures.begin(), c.failures.end());
         for (const Json& r : casesJson.items.back().Get("routines")->items) {
             const Json* k = r.Get("counters");

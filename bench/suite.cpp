@@ -224,7 +224,7 @@ Json CountersJson(const Case& c, const Routine& r)
 
 }  // namespace
 
-Json CaseJson(const Case& c, bool counters)
+Json CaseJson(const Case& c, bool counters, bool heap)
 {
     Json j = Json::Obj();
     j.Add("group", Json::Str(c.group));
@@ -250,7 +250,7 @@ Json CaseJson(const Case& c, bool counters)
         rj.Add("ns_per_element", Json::Num(NsPerElement(c, k)));
         rj.Add("median_ms_per_span", Json::Num(Median(c.seconds[k]) * 1e3));
         rj.Add("ratio", base < 0 ? Json() : RatioJson(PairedRatio(c, k, static_cast<size_t>(base))));
-        if (k < c.heapWorst.size()) {
+        if (heap && k < c.heapWorst.size()) {
             rj.Add("heap_bytes_worst_span", Json::Num(static_cast<double>(c.heapWorst[k])));
         }
         Json& seconds = rj.Add("seconds", Json::Arr());

@@ -27,7 +27,8 @@ std::vector<Case> BuildCases(const SuitePlan& plan);
 
 // Times, ratios to std::sort, and the counters of an instrumented run of
 // the same input (native only: counters = true).
-Json CaseJson(const Case& c, bool counters);
+// heap: the platform counts heap use in the timed spans.
+Json CaseJson(const Case& c, bool counters, bool heap);
 // Processor, dispatched scan, scans the processor has, compiler and flags.
 Json MachineJson(const std::string& platform, const std::string& flags, const std::string& sortFlags);
 

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
         for (int r = 0; r < c.rounds; ++r) {
             RunRound(c, r);
         }
-        casesJson.Push(CaseJson(c, false));
+        casesJson.Push(CaseJson(c, false, false));
         for (const std::string& f : c.failures) {
             failures.Push(Json::Str(f));
         }
