@@ -13,7 +13,6 @@
 
 #include "counted.h"
 #include "cutoff.h"
-#include "scan_shim.h"
 #include "shapes.h"
 #include "sort/sort.h"
 #include "stats.h"

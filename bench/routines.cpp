@@ -9,7 +9,6 @@
 
 #include "commands/commands.h"
 #include "cutoff.h"
-#include "scan_shim.h"
 #include "sort/sort.h"
 #include "support/support.h"
 

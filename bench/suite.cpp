@@ -11,7 +11,6 @@
 
 #include "commands/commands.h"
 #include "counted.h"
-#include "scan_shim.h"
 #include "sort/sort.h"
 
 namespace {
@@ -441,7 +440,9 @@ Json Bars(const Json& doc)
     const Json* timing = FindCase(&doc, "timing", "");
     const Json* machine = doc.Get("machine");
     const std::string scan = machine == nullptr ? "" : machine->TextAt("scan");
-    const double stdBar = scan == "AVX2" ? 0.82 : scan == "SSE2" ? 0.90 : 1.00;
+    const double stdBar = scan == PartitionScanName(PARTITION_SCAN_AVX2)   ? 0.82
+                          : scan == PartitionScanName(PARTITION_SCAN_SSE2) ? 0.90
+                                                                           : 1.00;
     bars.Push(RatioBar("QiSort / std::sort, timing data (" + (scan.empty() ? "?" : scan) + " scan)",
                        RatioOf(timing, "QiSort", "std::sort"), stdBar));
     bars.Push(RatioBar("QiSort / QuickSort, timing data", RatioOf(timing, "QiSort", "QuickSort"), 0.95));
