@@ -181,29 +181,21 @@ struct TextCase {
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-#define REPLACEMENT "\xEF\xBF\xBD"
-
+// One character a byte: every byte comes back as it went in, UTF-8 or not.
 const TextCase TEXTS[] = {
     {"Ascii", "plain text", "plain text"},
-    {"TwoByte", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
-    {"ThreeByte", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
-    {"FourByte", "\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok"},
+    {"Latin1", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e"},
+    {"Utf8Bytes", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+    {"EuroAndQuotes", "\x80 \x93q\x94", "\x80 \x93q\x94"},
+    {"UnassignedBytes", "\x81\x8D\x8F\x90\x9D", "\x81\x8D\x8F\x90\x9D"},
+    {"HighBytes", "\xF4\x90\x80\x80\xFF", "\xF4\x90\x80\x80\xFF"},
     {"Empty", "", ""},
-    {"LoneContinuation", "a\x80" "b", "a" REPLACEMENT "b"},
-    {"CutAtTheEnd", "ab\xC3", "ab" REPLACEMENT},
-    {"BadLeads", "\xFF\xFE", REPLACEMENT REPLACEMENT},
-    {"Overlong", "\xC0\xAF", REPLACEMENT REPLACEMENT},
-    // A lead byte takes its first continuation byte with it when that one is
-    // out of its range.
-    {"Surrogate", "\xED\xA0\x80", REPLACEMENT REPLACEMENT},
-    {"BeyondUnicode", "\xF4\x90\x80\x80", REPLACEMENT REPLACEMENT REPLACEMENT},
-    {"CutBeforeAnAsciiByte", "\xE2\x82x", REPLACEMENT "x"},
 };
 
 class TextTest : public ::testing::TestWithParam<TextCase> {};
 
-// Caption, button, static, edit and status part all decode UTF-8 with
-// U+FFFD for malformed bytes, and give the same bytes back.
+// Caption, button, static, edit and status part all keep the ANSI code page's
+// bytes and give the same bytes back.
 TEST_P(TextTest, RoundTripsOnEverySurface)
 {
     const std::string expected = GetParam().out;
@@ -218,9 +210,7 @@ TEST_P(TextTest, RoundTripsOnEverySurface)
         HWND bar = Item(dialog, ID_STATUS);
         EXPECT_TRUE(SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(GetParam().in)));
         EXPECT_EQ(StatusText(bar, 0), expected);
-        // The status bar counts its text in UTF-16 units, for the A messages too.
-        const int units = MultiByteToWideChar(CP_ACP, 0, expected.c_str(), -1, nullptr, 0) - 1;
-        EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)), units);
+        EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)), expected.size());
     }});
 }
 
@@ -229,24 +219,23 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextTest, ::testing::ValuesIn(TEXTS),
 
 struct BufferCase {
     int size;
-    const char* copied;      // never half a character
-    const char* editCopied;  // an edit cuts anywhere
+    const char* copied;
 };
 
-// GetWindowTextA fills at most `size` bytes, NUL included, and touches
-// nothing past them; windows cut at a character boundary, edits at the end.
+// GetWindowTextA fills at most `size` bytes, NUL included, and touches nothing
+// past them.
 TEST(TextBufferTest, HonoursTheBufferSize)
 {
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";  // G r ü ß e: 7 bytes
-    const BufferCase cases[] = {{1, "", ""},
-                                {2, "G", "G"},
-                                {3, "Gr", "Gr"},
-                                {4, "Gr", "Gr\xC3"},
-                                {5, "Gr\xC3\xBC", "Gr\xC3\xBC"},
-                                {6, "Gr\xC3\xBC", "Gr\xC3\xBC\xC3"},
-                                {7, "Gr\xC3\xBC\xC3\x9F", "Gr\xC3\xBC\xC3\x9F"},
-                                {8, "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
-                                {20, "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"}};
+    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";  // 7 bytes, 7 characters
+    const BufferCase cases[] = {{1, ""},
+                                {2, "G"},
+                                {3, "Gr"},
+                                {4, "Gr\xC3"},
+                                {5, "Gr\xC3\xBC"},
+                                {6, "Gr\xC3\xBC\xC3"},
+                                {7, "Gr\xC3\xBC\xC3\x9F"},
+                                {8, "Gr\xC3\xBC\xC3\x9F" "e"},
+                                {20, "Gr\xC3\xBC\xC3\x9F" "e"}};
     RunTestDialog({[&](HWND dialog) {
         for (int id : {0, ID_BUTTON, ID_EDIT}) {
             HWND window = id == 0 ? dialog : Item(dialog, id);
@@ -256,9 +245,8 @@ TEST(TextBufferTest, HonoursTheBufferSize)
                 char buffer[32];
                 std::memset(buffer, '#', sizeof buffer);
                 const int copied = GetWindowTextA(window, buffer, c.size);
-                const char* want = id == ID_EDIT ? c.editCopied : c.copied;
-                EXPECT_EQ(copied, static_cast<int>(std::strlen(want)));
-                EXPECT_STREQ(buffer, want);
+                EXPECT_EQ(copied, static_cast<int>(std::strlen(c.copied)));
+                EXPECT_STREQ(buffer, c.copied);
                 for (size_t k = static_cast<size_t>(c.size); k < sizeof buffer; ++k) {
                     ASSERT_EQ(buffer[k], '#') << "written past the buffer at " << k;
                 }
@@ -333,9 +321,8 @@ TEST(EditTest, ChangeNotifications)
     EXPECT_EQ(lineAfterSetText, (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
 }
 
-// Characters arrive as ANSI bytes, each a character of its own: a byte of a
-// UTF-8 sequence alone is U+FFFD; backspace removes one character; CR
-// starts a line here.
+// Characters arrive as ANSI bytes, each one character (so UTF-8 arrives as
+// its bytes' letters); backspace removes one character; CR starts a line here.
 TEST(EditTest, TypedBytes)
 {
     RunTestDialog({[](HWND dialog) {
@@ -345,7 +332,7 @@ TEST(EditTest, TypedBytes)
         for (unsigned char byte : bytes) {
             SendMessageA(edit, WM_CHAR, byte, 0);
         }
-        EXPECT_EQ(WindowText(edit), "a" REPLACEMENT REPLACEMENT REPLACEMENT "b\r\nc");
+        EXPECT_EQ(WindowText(edit), "a\xC3\xA9\xE2" "b\r\nc");
     }});
 }
 

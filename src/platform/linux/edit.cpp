@@ -98,6 +98,13 @@ void InsertIntoEdit(WindowRecord* edit, const QString& text)
     }
 }
 
+// WM_CHAR brings one ANSI byte, which is one character.
+void TypeByte(WindowRecord* edit, unsigned char byte)
+{
+    const char text[] = {static_cast<char>(byte), '\0'};
+    InsertIntoEdit(edit, FromAnsi(text));
+}
+
 int EditLineCount(WindowRecord* edit)
 {
     QPlainTextEdit* widget = EditWidget(edit);
@@ -180,19 +187,6 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QPlainTextEdit* widget = EditWidget(edit);
     LRESULT result = 0;
-    if (message == WM_GETTEXT) {
-        // An edit cuts its text at the buffer's end, even inside a character.
-        const std::string bytes = ToAnsi(EditOf(edit).text);
-        auto* buffer = reinterpret_cast<char*>(lParam);
-        const auto size = static_cast<size_t>(wParam);
-        if (buffer == nullptr || size == 0) {
-            return 0;
-        }
-        const size_t count = std::min(bytes.size(), size - 1);
-        bytes.copy(buffer, count);
-        buffer[count] = '\0';
-        return static_cast<LRESULT>(count);
-    }
     if (DefControlMessage(edit, message, wParam, lParam, EditOf(edit).text, &result)) {
         return result;
     }
@@ -264,12 +258,8 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
             }
         } else if (byte == '\t') {
             if (multiline && !inDialog) InsertIntoEdit(edit, QStringLiteral("\t"));
-        } else if (byte >= 0x80) {
-            // Each WM_CHAR is one character of its own: a byte of a UTF-8
-            // sequence alone is none, as under the platform.
-            InsertIntoEdit(edit, QString(QChar(QChar::ReplacementCharacter)));
         } else if (byte >= 0x20 && byte != 0x7F) {
-            InsertIntoEdit(edit, QString(QChar(byte)));
+            TypeByte(edit, byte);
         }
         return 0;
     }
