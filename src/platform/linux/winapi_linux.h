@@ -3,7 +3,8 @@
 //
 // What the layer implements, and where:
 //   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Size,
-//                        MultiByteToWideChar (UTF-8), GetTickCount, Sleep,
+//                        GetACP, MultiByteToWideChar/WideCharToMultiByte
+//                        (Windows-1252), GetTickCount, Sleep,
 //                        Get/SetPriorityClass (strongest class the OS grants)
 //   display.cpp          starting Qt on a usable display, else one line on stderr
 //   handles.cpp          window records behind handles (index + generation):
@@ -11,7 +12,7 @@
 //                        SendMessageA, the destruction of a window
 //   geometry.cpp         client and window rectangles, MapDialogRect,
 //                        MapWindowPoints, screen/client points, GetSystemMetrics
-//   ansi_text.cpp        the program's ANSI text (UTF-8) to and from Qt's strings
+//   ansi_text.cpp        the program's ANSI text to and from Qt's strings
 //   queue.cpp            PostMessageA, SetTimer/KillTimer (WM_TIMER only when no
 //                        posted message waits), the modal loop and its modality,
 //                        EndDialog, keys and focus from Qt
