@@ -18,6 +18,7 @@
 #include "platform/winapi.h"
 
 class QApplication;
+class QMenu;
 class QObject;
 class QPainter;
 class QWidget;
@@ -153,6 +154,9 @@ bool ShiftDown();
 
 // Modal loops: the innermost is at the back.
 WindowRecord* TopModal();
+// Shows a popup menu at a screen point and runs its loop until it closes:
+// posted keys go to the menu, other posted messages to their windows.
+void RunPopupMenu(QMenu* menu, const QPoint& at);
 WindowRecord* ActiveModal();  // the innermost modal window that is showing
 // What DialogBox does once the window and its controls exist: WM_INITDIALOG,
 // the first focus, showing, the loop until EndDialog, and the teardown.
