@@ -171,13 +171,6 @@ void InsertIntoEdit(WindowRecord* edit, const QString& text)
     }
 }
 
-// WM_CHAR brings one ANSI byte, which is one character.
-void TypeByte(WindowRecord* edit, unsigned char byte)
-{
-    const char text[] = {static_cast<char>(byte), '\0'};
-    InsertIntoEdit(edit, FromAnsi(text));
-}
-
 int EditLineCount(WindowRecord* edit)
 {
     QPlainTextEdit* widget = EditWidget(edit);
@@ -413,7 +406,9 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
         } else if (byte == '\t') {
             if (multiline && !inDialog) InsertIntoEdit(edit, QStringLiteral("\t"));
         } else if (byte >= 0x20 && byte != 0x7F) {
-            TypeByte(edit, byte);
+            // One ANSI byte, one character.
+            const char text[] = {static_cast<char>(byte), '\0'};
+            InsertIntoEdit(edit, FromAnsi(text));
         }
         return 0;
     }

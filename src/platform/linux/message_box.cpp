@@ -23,22 +23,21 @@ constexpr int MARGIN = 14, TEXT_TOP = 8, TEXT_MIN_WIDTH = 72, ICON = 32;
 constexpr int BUTTON_WIDTH = 52, BUTTON_HEIGHT = 26, BUTTON_GAP = 6;
 constexpr int MESSAGE_FONT_PIXELS = 11;
 
-// The message box's procedure: any of its buttons ends it with its id;
-// Esc and the close box count as Cancel, or as OK when OK stands alone.
+// Whether a command ends a box with its id, whichever buttons the box has.
+bool IsAnswer(WORD id)
+{
+    return (id >= IDOK && id <= IDNO) || id == IDTRYAGAIN || id == IDCONTINUE;
+}
+
+// The message box's procedure: any answer's command ends it with that id,
+// Esc and the close box (through the dialog manager) with IDCANCEL, as
+// under the platform, whose boxes do the same even without a Cancel button.
 INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM)
 {
     WindowRecord* w = LiveWindow(box);
     if (w == nullptr) {
         return FALSE;
     }
-    auto finish = [w, box](WORD id) {
-        WindowRecord* button = FindChildById(w, id);
-        if (button != nullptr && button->kind == WindowKind::Button) {
-            EndDialog(box, id);
-        } else if (id == IDCANCEL && (DialogOf(w).boxType & MB_TYPEMASK) == MB_OK) {
-            EndDialog(box, IDOK);
-        }
-    };
     switch (message) {
     case WM_INITDIALOG:
         for (WindowRecord* child : w->children) {
@@ -48,10 +47,9 @@ INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM)
         }
         return FALSE;
     case WM_COMMAND:
-        finish(LOWORD(wParam));
-        return TRUE;
-    case WM_CLOSE:
-        finish(IDCANCEL);
+        if (IsAnswer(LOWORD(wParam))) {
+            EndDialog(box, LOWORD(wParam));
+        }
         return TRUE;
     default:
         return FALSE;
@@ -94,7 +92,7 @@ QStyle::StandardPixmap BoxIcon(UINT type, bool* any)
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     if (owner != nullptr && LiveWindow(owner) == nullptr) {
-        return 0;
+        return -1;
     }
     const std::vector<BoxButton> buttons = BoxButtons(type);
     if (buttons.empty() || EnsureApp() == nullptr) {
@@ -138,7 +136,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         return 0;
     }
     DialogRecord& d = DialogOf(box);
-    d.boxType = type;
     d.ownFont = NewFont(font);
     box->font = d.ownFont;
 

@@ -54,7 +54,8 @@ struct DialogRecord : ClassRecord {
     int baseY = 0;
     HFONT ownFont = nullptr;  // the template's font, freed with the dialog
     HWND focus = nullptr;     // kept while the dialog is inactive
-    bool focusTakesDefault = false;  // false for the focus the dialog opened with
+    // The push button keyboard navigation made the default; null: defId's.
+    HWND navigatedDefault = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     WORD defId = IDOK;
@@ -62,9 +63,9 @@ struct DialogRecord : ClassRecord {
     bool ended = false;
     INT_PTR result = 0;
     int modalDisabled = 0;        // owned modal windows running
+    bool ownerReleased = false;   // EndDialog has enabled the owner again
     QPainter* painter = nullptr;  // set while the dialog's paint event runs
     QRect paintRect;
-    UINT boxType = 0;  // message boxes: MessageBoxA's type
 };
 
 DialogRecord& DialogOf(WindowRecord* dialog);
@@ -164,8 +165,10 @@ INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam);
 
 // ---- the dialog manager (dialog_manager.cpp) ---------------------------------
 
-// Initial: the focus a dialog opens with, which (as on the platform) does
-// not make a push button the default; otherwise as DialogManager.
+// Only the dialog manager's keyboard navigation (Tab, WM_NEXTDLGCTL) makes
+// a push button the default, as on the platform; the focus a dialog opens
+// with, SetFocus, clicks and BM_CLICK leave the default to the default id.
+// Initial selects an edit's text as DialogManager does.
 enum class FocusBy { Program, DialogManager, Qt, Initial };
 void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by);
 // IsDialogMessage's share of a key message for the dialog: true if taken.
