@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "dialog_driver.h"
+#include "sorted_list.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -29,16 +30,6 @@ std::vector<BYTE> ProgramTemplate()
 INT_PTR RunProgramDialog(const std::vector<Step>& steps, std::vector<Seen>* log = nullptr)
 {
     return RunDialogSteps(ProgramTemplate(), steps, log);
-}
-
-std::string SortedList()
-{
-    std::string list;
-    for (int v = 1; v <= 48; ++v) {
-        if (v > 1) list += '.';
-        list += std::to_string(v);
-    }
-    return list;
 }
 
 HWND Pane(HWND dialog)
@@ -235,7 +226,7 @@ TEST(FixedFontTest, CellAndWrapOfTheList)
     RunProgramDialog({[&](HWND dialog) {
         HWND pane = Pane(dialog);
         SendMessageA(pane, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), TRUE);
-        SetWindowTextA(pane, SortedList().c_str());
+        SetWindowTextA(pane, SortedListText().c_str());
         lines = static_cast<int>(SendMessageA(pane, EM_GETLINECOUNT, 0, 0));
         secondLine = static_cast<int>(SendMessageA(pane, EM_LINEINDEX, 1, 0));
         first = PositionOf(pane, 0);
