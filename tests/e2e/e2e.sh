@@ -5,6 +5,7 @@
 # that Enter dismisses, and a second Enter then starts no new timing; "Test
 # 4" retitles the dialog; Esc ends the program with exit code 0. A second
 # start ends through the title bar's close box, also with exit code 0.
+# Before all that, started without a usable display it exits with -1.
 #
 #   tests/e2e/e2e.sh COMMAND [ARGS...]      e.g. cmake/wine-run.sh qisort.exe
 #
@@ -245,6 +246,21 @@ dismiss_with_enter() {
 }
 
 qisort_xvfb_start
+
+# Without a usable display (none, or a screen the server lacks) the dialog
+# cannot be created: the program exits with -1, 255 to the shell, saying at
+# most one line (ours natively; Wine says nothing).
+no_display_exit() {
+  local what=$1 status=0
+  shift
+  timeout 120 "$@" >/dev/null 2>"$work/stderr" </dev/null || status=$?
+  [ "$status" = 255 ] || fail "with $what the program ended with $status, not 255 (-1): $(head -c 600 "$work/stderr")"
+  [ "$(wc -l <"$work/stderr")" -le 1 ] || fail "with $what the program said more than one line: $(head -c 600 "$work/stderr")"
+  echo "with $what: exit code 255, $(wc -l <"$work/stderr") line(s) on stderr"
+}
+no_display_exit "no DISPLAY" env -u DISPLAY "$@"
+no_display_exit "DISPLAY=$DISPLAY.3" env DISPLAY="$DISPLAY.3" "$@"
+
 start_program "$@"
 
 # The dialog appears, active, centred on the screen frame and all.
