@@ -179,26 +179,21 @@ struct TextCase {
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-#define REPLACEMENT "\xEF\xBF\xBD"
-
+// One character a byte: every byte comes back as it went in, UTF-8 or not.
 const TextCase TEXTS[] = {
     {"Ascii", "plain text", "plain text"},
-    {"TwoByte", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
-    {"ThreeByte", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
-    {"FourByte", "\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok"},
+    {"Latin1", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e"},
+    {"Utf8Bytes", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+    {"EuroAndQuotes", "\x80 \x93q\x94", "\x80 \x93q\x94"},
+    {"UnassignedBytes", "\x81\x8D\x8F\x90\x9D", "\x81\x8D\x8F\x90\x9D"},
+    {"HighBytes", "\xF4\x90\x80\x80\xFF", "\xF4\x90\x80\x80\xFF"},
     {"Empty", "", ""},
-    {"LoneContinuation", "a\x80" "b", "a" REPLACEMENT "b"},
-    {"CutAtTheEnd", "ab\xC3", "ab" REPLACEMENT},
-    {"BadLeads", "\xFF\xFE", REPLACEMENT REPLACEMENT},
-    {"Overlong", "\xC0\xAF", REPLACEMENT REPLACEMENT},
-    {"Surrogate", "\xED\xA0\x80", REPLACEMENT REPLACEMENT REPLACEMENT},
-    {"BeyondUnicode", "\xF4\x90\x80\x80", REPLACEMENT REPLACEMENT REPLACEMENT REPLACEMENT},
 };
 
 class TextTest : public ::testing::TestWithParam<TextCase> {};
 
-// Caption, button, static, edit and status part all decode UTF-8 with
-// U+FFFD for malformed bytes, and give the same bytes back.
+// Caption, button, static, edit and status part all keep the ANSI code page's
+// bytes and give the same bytes back.
 TEST_P(TextTest, RoundTripsOnEverySurface)
 {
     const std::string expected = GetParam().out;
@@ -222,20 +217,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextTest, ::testing::ValuesIn(TEXTS),
 
 struct BufferCase {
     int size;
-    const char* copied;  // never half a character
+    const char* copied;
 };
 
-// GetWindowTextA fills at most `size` bytes, NUL included, cut at a character
-// boundary, and touches nothing past them.
+// GetWindowTextA fills at most `size` bytes, NUL included, and touches nothing
+// past them.
 TEST(TextBufferTest, HonoursTheBufferSize)
 {
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";  // G r ü ß e: 7 bytes
+    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";  // 7 bytes, 7 characters
     const BufferCase cases[] = {{1, ""},
                                 {2, "G"},
                                 {3, "Gr"},
-                                {4, "Gr"},
+                                {4, "Gr\xC3"},
                                 {5, "Gr\xC3\xBC"},
-                                {6, "Gr\xC3\xBC"},
+                                {6, "Gr\xC3\xBC\xC3"},
                                 {7, "Gr\xC3\xBC\xC3\x9F"},
                                 {8, "Gr\xC3\xBC\xC3\x9F" "e"},
                                 {20, "Gr\xC3\xBC\xC3\x9F" "e"}};
@@ -324,8 +319,8 @@ TEST(EditTest, ChangeNotifications)
     EXPECT_EQ(lineAfterSetText, (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
 }
 
-// Characters arrive as ANSI bytes: a UTF-8 sequence goes in whole, a broken
-// one as U+FFFD; backspace removes one character; CR starts a line here.
+// Characters arrive as ANSI bytes, each one character (so UTF-8 arrives as
+// its bytes' letters); backspace removes one character; CR starts a line here.
 TEST(EditTest, TypedBytes)
 {
     RunTestDialog({[](HWND dialog) {
@@ -335,7 +330,7 @@ TEST(EditTest, TypedBytes)
         for (unsigned char byte : bytes) {
             SendMessageA(edit, WM_CHAR, byte, 0);
         }
-        EXPECT_EQ(WindowText(edit), "a\xC3\xA9" REPLACEMENT "b\r\nc");
+        EXPECT_EQ(WindowText(edit), "a\xC3\xA9\xE2" "b\r\nc");
     }});
 }
 

@@ -19,22 +19,22 @@ QString FromAnsi(const char* text)
 
 std::string ToAnsi(const QString& text)
 {
-    const QByteArray bytes = text.toUtf8();
-    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (text.isEmpty()) {
+        return std::string();
+    }
+    std::string bytes(static_cast<size_t>(text.size()), '\0');
+    WideCharToMultiByte(CP_ACP, 0, reinterpret_cast<LPCWSTR>(text.utf16()), static_cast<int>(text.size()),
+                        &bytes[0], static_cast<int>(bytes.size()), nullptr, nullptr);
+    return bytes;
 }
 
+// One byte a character in the ANSI code page: the text is cut anywhere.
 int CopyAnsi(const std::string& text, char* buffer, int size)
 {
     if (buffer == nullptr || size < 1) {
         return 0;
     }
-    size_t count = std::min(text.size(), static_cast<size_t>(size) - 1);
-    // Never leave half a character behind.
-    if (count < text.size()) {
-        while (count > 0 && (static_cast<unsigned char>(text[count]) & 0xC0) == 0x80) {
-            --count;
-        }
-    }
+    const size_t count = std::min(text.size(), static_cast<size_t>(size) - 1);
     text.copy(buffer, count);
     buffer[count] = '\0';
     return static_cast<int>(count);

@@ -14,7 +14,6 @@ namespace {
 struct EditRecord : ClassRecord {
     QString text;  // as the program sees it (CR LF line breaks)
     bool settingText = false;
-    std::string pendingBytes;  // a multi-byte character arriving by WM_CHAR
 };
 
 EditRecord& EditOf(WindowRecord* edit)
@@ -99,34 +98,11 @@ void InsertIntoEdit(WindowRecord* edit, const QString& text)
     }
 }
 
-// WM_CHAR brings ANSI bytes one at a time; a UTF-8 sequence is inserted
-// once complete, a broken one as U+FFFD.
+// WM_CHAR brings one ANSI byte, which is one character.
 void TypeByte(WindowRecord* edit, unsigned char byte)
 {
-    std::string& pending = EditOf(edit).pendingBytes;
-    auto needed = [](unsigned char lead) {
-        return lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    };
-    if (!pending.empty() && (byte & 0xC0) != 0x80) {
-        pending.clear();
-        InsertIntoEdit(edit, QString(QChar(0xFFFD)));
-    }
-    if (pending.empty()) {
-        if (byte < 0x80) {
-            InsertIntoEdit(edit, QString(QChar(byte)));
-            return;
-        }
-        if (needed(byte) == 0) {
-            InsertIntoEdit(edit, QString(QChar(0xFFFD)));
-            return;
-        }
-    }
-    pending.push_back(static_cast<char>(byte));
-    if (pending.size() == static_cast<size_t>(needed(static_cast<unsigned char>(pending[0])))) {
-        const QString character = FromAnsi(pending.c_str());
-        pending.clear();
-        InsertIntoEdit(edit, character);
-    }
+    const char text[] = {static_cast<char>(byte), '\0'};
+    InsertIntoEdit(edit, FromAnsi(text));
 }
 
 int EditLineCount(WindowRecord* edit)

@@ -116,12 +116,12 @@ void SetTearingDown(bool on);
 
 // ---- ANSI text (ansi_text.cpp) -------------------------------------------------
 
-// ANSI text is the locale's, UTF-8 in practice; malformed bytes become
-// U+FFFD. nullptr reads as empty.
+// ANSI text is in the kernel's ANSI code page (Windows-1252); characters it
+// lacks come back as '?'. nullptr reads as empty.
 QString FromAnsi(const char* text);
 std::string ToAnsi(const QString& text);
-// Copies into a buffer of `size` bytes, cut at a character boundary and
-// always NUL-terminated; returns the bytes copied (0 if size < 1).
+// Copies into a buffer of `size` bytes, always NUL-terminated; returns the
+// bytes copied (0 if size < 1).
 int CopyAnsi(const std::string& text, char* buffer, int size);
 
 // ---- geometry (geometry.cpp) -------------------------------------------------

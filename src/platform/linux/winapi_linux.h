@@ -30,6 +30,7 @@
 #define CALLBACK
 
 typedef int BOOL;
+typedef BOOL* LPBOOL;
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
@@ -155,8 +156,11 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalFree(HGLOBAL memory);
 SIZE_T GlobalSize(HGLOBAL memory);
+UINT GetACP(void);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int textLength,
                         LPWSTR wide, int wideLength);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR text,
+                        int textLength, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 DWORD GetTickCount(void);
 HANDLE GetCurrentProcess(void);
 BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
