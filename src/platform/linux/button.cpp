@@ -1,9 +1,50 @@
 // The "Button" class: push buttons over QPushButton.
+#include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "platform/linux/user_internal.h"
 
 namespace {
+
+// Qt's style paints a button's panel through an image the size of the whole
+// button: for one far larger than the screen that is gigabytes. Such a panel
+// is painted only over what can show of it and a little beyond, so that its
+// edges stay out of sight; the label and focus frame keep their places in
+// the whole button.
+class PushButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const QScreen* shownOn = screen();
+        const QSize screenSize = shownOn != nullptr ? shownOn->size() : QSize(4096, 4096);
+        if (width() <= screenSize.width() && height() <= screenSize.height()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        constexpr int BEYOND = 16;  // more than any style's bevel
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QStyleOptionButton panel = option;
+        panel.rect = visibleRegion().boundingRect().adjusted(-BEYOND, -BEYOND, BEYOND, BEYOND) & rect();
+        painter.drawControl(QStyle::CE_PushButtonBevel, panel);
+        QStyleOptionButton label = option;
+        label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawControl(QStyle::CE_PushButtonLabel, label);
+        if ((option.state & QStyle::State_HasFocus) != 0) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+};
 
 struct ButtonRecord : ClassRecord {
     bool pushed = false;
@@ -24,7 +65,7 @@ QPushButton* ButtonWidget(WindowRecord* button)
 QWidget* CreateButtonWidget(WindowRecord* button, QWidget* parent)
 {
     button->classData = std::make_unique<ButtonRecord>();
-    auto* widget = new QPushButton(button->text, parent);
+    auto* widget = new PushButton(button->text, parent);
     widget->setAutoDefault(false);
     widget->setDefault((button->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
     const HWND handle = button->handle;
