@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the packages into build/packages/: the native program as a .deb,
+# the 32-bit Windows program as a setup program and as a zip. Installs what
+# it needs from Debian's packages first.
+set -euo pipefail
+. "$(dirname "$0")/scripts/setup.sh"
+
+qisort_install_missing
+out=$QISORT_BUILD/packages
+mkdir -p "$out"
+rm -f "$out"/qisort[_-]*
+
+# The same trees, with the same options, as test.sh builds and tests.
+pack() {  # tree, cmake options...
+  local dir=$QISORT_BUILD/$1; shift
+  mkdir -p "$dir"
+  qisort_configure_build "$dir" "$@"
+  rm -rf "$dir/cpack"
+  (cd "$dir" && cpack -B "$dir/cpack" >"$dir/cpack.log" 2>&1) || { cat "$dir/cpack.log"; return 1; }
+  cp "$dir"/cpack/qisort[_-]* "$out"/
+}
+pack native -DCMAKE_BUILD_TYPE=Release -DQISORT_BENCH=ON
+pack windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake"
+ls -l "$out"
