@@ -77,15 +77,16 @@ struct ChildReport {
     int64_t peakGrowthKiB;
 };
 
-[[noreturn]] void RunChild(int fd, const std::vector<int32_t>& data, SortFn sort)
+[[noreturn]] void RunChild(int fd, const std::vector<int32_t>& data, const Routine& routine)
 {
+    ApplyScan(routine);
     std::vector<int32_t> work(data);  // touched now, so it counts as data
     const int32_t n = static_cast<int32_t>(work.size());
     // A forked child maps code pages on first use; run the code once on a
     // small copy so they are resident before the peak is reset.
     std::vector<int32_t> warm(work.begin(), work.begin() + std::min(n, 4096));
     StartAllocCount();
-    sort(warm.data(), static_cast<int32_t>(warm.size()));
+    routine.sort(warm.data(), static_cast<int32_t>(warm.size()), routine.param);
     StopAllocCount();
     int64_t scratch = 0;
     ReadStatusKiB("VmHWM", &scratch);
@@ -94,7 +95,7 @@ struct ChildReport {
     int64_t after = 0;
     const bool reset = ResetPeak() && ReadStatusKiB("VmHWM", &before);
     StartAllocCount();
-    sort(work.data(), n);
+    routine.sort(work.data(), n, routine.param);
     const AllocCount heap = StopAllocCount();
     report.peakKnown = reset && ReadStatusKiB("VmHWM", &after);
     report.peakGrowthKiB = after - before;
@@ -107,7 +108,7 @@ struct ChildReport {
 
 }  // namespace
 
-MemoryProbe ProbeSortMemory(const std::vector<int32_t>& data, SortFn sort)
+MemoryProbe ProbeSortMemory(const std::vector<int32_t>& data, const Routine& routine)
 {
     MemoryProbe probe;
     int fds[2];
@@ -122,7 +123,7 @@ MemoryProbe ProbeSortMemory(const std::vector<int32_t>& data, SortFn sort)
     }
     if (pid == 0) {
         close(fds[0]);
-        RunChild(fds[1], data, sort);
+        RunChild(fds[1], data, routine);
     }
     close(fds[1]);
     ChildReport report{};

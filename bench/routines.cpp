@@ -2,33 +2,49 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
+#ifdef QISORT_HAVE_PDQSORT
 #include <boost/sort/pdqsort/pdqsort.hpp>
+#endif
 
+#include "commands/commands.h"
+#include "cutoff.h"
 #include "sort/sort.h"
+#include "support/support.h"
 
 namespace {
 
-void RunQuickSort(int32_t* values, int32_t n)
+void RunQuickSort(int32_t* values, int32_t n, int32_t)
 {
     QuickSort(values, 0, n);
 }
 
-void RunQiSort(int32_t* values, int32_t n)
+void RunQiSort(int32_t* values, int32_t n, int32_t)
 {
     QiSort(values, 0, n);
 }
 
-void RunStdSort(int32_t* values, int32_t n)
+void RunInsertionSort(int32_t* values, int32_t n, int32_t)
+{
+    InsertionSort(values, 0, n);
+}
+
+void RunCutoff(int32_t* values, int32_t n, int32_t cutoff)
+{
+    QiSortWithCutoff(values, 0, n, cutoff);
+}
+
+void RunStdSort(int32_t* values, int32_t n, int32_t)
 {
     std::sort(values, values + n);
 }
 
-void RunPdqsort(int32_t* values, int32_t n)
+#ifdef QISORT_HAVE_PDQSORT
+void RunPdqsort(int32_t* values, int32_t n, int32_t)
 {
     boost::sort::pdqsort(values, values + n);
 }
+#endif
 
 int CompareInt32(const void* a, const void* b)
 {
@@ -37,9 +53,17 @@ int CompareInt32(const void* a, const void* b)
     return (x > y) - (x < y);
 }
 
-void RunQsort(int32_t* values, int32_t n)
+void RunQsort(int32_t* values, int32_t n, int32_t)
 {
     std::qsort(values, static_cast<size_t>(n), sizeof(int32_t), CompareInt32);
+}
+
+void RunFill(int32_t* values, int32_t n, int32_t)
+{
+    SeedRandom(TIMING_SEED);
+    for (int32_t k = 0; k < n; ++k) {
+        values[k] = static_cast<int32_t>(Random(TIMING_RANGE));
+    }
 }
 
 uint64_t Mix(uint64_t x)
@@ -51,28 +75,65 @@ uint64_t Mix(uint64_t x)
     return x ^ (x >> 31);
 }
 
+Routine Make(const char* name, SortFn sort, bool quadratic)
+{
+    Routine r;
+    r.name = name;
+    r.sort = sort;
+    r.quadraticOnOrdered = quadratic;
+    return r;
+}
+
 }  // namespace
 
-const std::vector<Routine>& Routines()
+std::vector<Routine> SortRoutines()
 {
-    static const std::vector<Routine> routines = {
-        {"QuickSort", RunQuickSort, true},
-        {"QiSort", RunQiSort, true},
-        {"std::sort", RunStdSort, false},
-        {"pdqsort", RunPdqsort, false},
-        {"qsort", RunQsort, false},
+    std::vector<Routine> routines = {
+        Make("QuickSort", RunQuickSort, true),
+        Make("QiSort", RunQiSort, true),
+        ForcedScanQiSort(PARTITION_SCAN_PLAIN),
+        Make("std::sort", RunStdSort, false),
+#ifdef QISORT_HAVE_PDQSORT
+        Make("pdqsort", RunPdqsort, false),
+#endif
+        Make("qsort", RunQsort, false),
     };
     return routines;
 }
 
-const Routine* FindRoutine(const char* name)
+Routine InsertionSortRoutine()
 {
-    for (const Routine& r : Routines()) {
-        if (std::strcmp(r.name, name) == 0) {
-            return &r;
-        }
-    }
-    return nullptr;
+    return Make("InsertionSort", RunInsertionSort, true);
+}
+
+Routine ForcedScanQiSort(int32_t scan)
+{
+    Routine r = Make("", RunQiSort, true);
+    r.name = std::string("QiSort (") + PartitionScanName(scan) + " scan)";
+    r.scan = scan;
+    return r;
+}
+
+Routine CutoffRoutine(int32_t cutoff)
+{
+    Routine r = Make("", RunCutoff, true);
+    r.name = "cut-off " + std::to_string(cutoff);
+    r.param = cutoff;
+    return r;
+}
+
+Routine FillRoutine()
+{
+    Routine r = Make("fill", RunFill, false);
+    r.fill = true;
+    return r;
+}
+
+std::vector<int32_t> TimingValues()
+{
+    std::vector<int32_t> values(TIMING_COUNT);
+    RunFill(values.data(), TIMING_COUNT, 0);
+    return values;
 }
 
 uint64_t Fingerprint(const int32_t* values, int32_t n)
@@ -82,4 +143,18 @@ uint64_t Fingerprint(const int32_t* values, int32_t n)
         sum += Mix(static_cast<uint32_t>(values[k]));
     }
     return sum;
+}
+
+int32_t DefaultScan()
+{
+    static const int32_t scan = PartitionScan();
+    return scan;
+}
+
+void ApplyScan(const Routine& routine)
+{
+    const int32_t want = routine.scan == SCAN_DEFAULT ? DefaultScan() : routine.scan;
+    if (PartitionScan() != want) {
+        SetPartitionScan(want);
+    }
 }

@@ -1,20 +1,44 @@
-// The sorts under test behind one signature, and the inputs they get.
+// The routines the bench times behind one signature, shared by the native
+// bench and the Windows timing program.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-using SortFn = void (*)(int32_t* values, int32_t n);
+// param is the cut-off for the cut-off sweep and ignored elsewhere.
+using SortFn = void (*)(int32_t* values, int32_t n, int32_t param);
+
+// No scan forced: the one the dispatch chose at start-up.
+constexpr int32_t SCAN_DEFAULT = -1;
 
 struct Routine {
-    const char* name;
-    SortFn sort;
-    // Last-element pivot: ordered input costs n^2 time and n stack frames.
-    bool quadraticOnOrdered;
+    std::string name;
+    SortFn sort = nullptr;
+    int32_t param = 0;
+    int32_t scan = SCAN_DEFAULT;    // forced through SetPartitionScan around each call
+    bool quadraticOnOrdered = false;  // last-element pivot: n^2 time, depth n
+    bool fill = false;  // rebuilds the timing data instead of sorting its input
 };
 
-const std::vector<Routine>& Routines();
-const Routine* FindRoutine(const char* name);
+// QuickSort, QiSort, QiSort with the plain scan, std::sort, pdqsort (where
+// built), qsort.
+std::vector<Routine> SortRoutines();
+Routine InsertionSortRoutine();
+// QiSort under one forced scan, named "QiSort (NAME scan)".
+Routine ForcedScanQiSort(int32_t scan);
+// The cut-off sweep's routine at one cut-off, named "cut-off N".
+Routine CutoffRoutine(int32_t cutoff);
+// SeedRandom and the Random loop of the timing commands.
+Routine FillRoutine();
+
+// The timing commands' data: SeedRandom(TIMING_SEED), TIMING_COUNT draws.
+std::vector<int32_t> TimingValues();
 
 // Order-independent digest of the values, to see that a sort kept them.
 uint64_t Fingerprint(const int32_t* values, int32_t n);
+
+// The scan the dispatch chose, remembered before anything is forced.
+int32_t DefaultScan();
+// Forces routine's scan, or restores the default one.
+void ApplyScan(const Routine& routine);

@@ -11,6 +11,7 @@ QISORT_PACKAGES=(
 )
 # Further packages go one concern a line below, e.g.
 # QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
+QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
 QISORT_PACKAGES+=(nsis dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream unzip)  # packaging
 
 qisort_as_root() {

@@ -4,7 +4,7 @@
 // and implements the subset of the Windows API that the program and its
 // tests use, spelled and numbered as the platform documents it:
 //   - kernel: module handle, process exit, GlobalAlloc/GlobalFree/GlobalSize,
-//     MultiByteToWideChar, GetTickCount, process priority classes
+//     GetACP and MultiByteToWideChar (Windows-1252), GetTickCount, process priority classes
 //   - user: dialogs from in-memory templates, modal loop, messages, window
 //     text, icons, painting, rectangles, message boxes, thread timers
 //   - gdi: stock fonts

@@ -1,6 +1,6 @@
 #include "sort/sort.h"
 
-#include <cstring>
+#include "sort/partition_variants.h"
 
 // [lo, hi) zero-based. Shifts while strictly greater, so equal values keep
 // their order. A value below the range's first element moves to the front in
@@ -13,7 +13,9 @@ void InsertionSort(int32_t* array, int32_t lo, int32_t hi)
     for (int32_t i = 1; i < n; ++i) {
         const int32_t v = a[i];
         if (v < a[0]) {
-            std::memmove(a + 1, a, sizeof(int32_t) * static_cast<size_t>(i));
+            for (int32_t k = i; k > 0; --k) {
+                a[k] = a[k - 1];
+            }
             a[0] = v;
         } else {
             int32_t* hole = a + i;
@@ -31,6 +33,14 @@ void InsertionSort(int32_t* array, int32_t lo, int32_t hi)
 // between the sides instead of piling onto one.
 int32_t Partition(int32_t* array, int32_t first, int32_t last)
 {
+#if QISORT_BLOCK_SCANS
+    if (partitionScan == PARTITION_SCAN_AVX2) {
+        return PartitionAvx2(array, first, last);
+    }
+    if (partitionScan == PARTITION_SCAN_SSE2) {
+        return PartitionSse2(array, first, last);
+    }
+#endif
     if (first > last - 1) {
         return first;
     }

@@ -24,3 +24,21 @@ void QuickSort(int32_t* array, int32_t lo, int32_t hi);
 // Quicksort over [lo, hi) that hands ranges below INSERTION_CUTOFF to
 // InsertionSort.
 void QiSort(int32_t* array, int32_t lo, int32_t hi);
+
+// How Partition's two scans step: one element at a time, or blocks of 4
+// (SSE2) or 8 (AVX2) elements. Every variant stops, exchanges and returns
+// exactly as the one-at-a-time scans do.
+constexpr int32_t PARTITION_SCAN_PLAIN = 0;
+constexpr int32_t PARTITION_SCAN_SSE2 = 1;
+constexpr int32_t PARTITION_SCAN_AVX2 = 2;
+
+// The scan Partition uses now: the widest the processor has, chosen once at
+// start-up, unless SetPartitionScan changed it.
+int32_t PartitionScan();
+
+// Makes Partition use the given scan. Returns 1 if done, 0 (and changes
+// nothing) if this processor or build lacks it.
+int32_t SetPartitionScan(int32_t scan);
+
+// "plain", "sse2", "avx2"; "?" for anything else.
+const char* PartitionScanName(int32_t scan);

@@ -22,6 +22,10 @@ extern const int32_t StatusParts[STATUS_PART_COUNT];
 // bytes; returns the number of bytes the template occupies.
 int32_t WriteDialogTemplate(BYTE* block);
 
+// Writes text as the template's UTF-16 string, NUL included, into the
+// zero-filled block at `at`; returns where the next field starts.
+BYTE* WriteTemplateString(BYTE* at, const char* text);
+
 // Builds the template and runs the modal dialog; returns the dialog result,
 // or -1 when the dialog cannot be made.
 int32_t RunDialog();

@@ -52,14 +52,6 @@ BYTE* WriteDword(BYTE* at, DWORD value)
     return at + sizeof value;
 }
 
-// UTF-16 text and its NUL, converted from the program's 8-bit text.
-BYTE* WriteString(BYTE* at, const char* text)
-{
-    const int length = static_cast<int>(std::strlen(text)) + 1;
-    MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, reinterpret_cast<LPWSTR>(at), length);
-    return at + length * sizeof(WCHAR);
-}
-
 // Items start on DWORD boundaries, counted from the start of the template.
 BYTE* AlignDword(BYTE* block, BYTE* at)
 {
@@ -81,13 +73,26 @@ BYTE* WriteItem(BYTE* block, BYTE* at, const ItemSpec& item)
         at = WriteWord(at, CLASS_BY_ATOM);
         at = WriteWord(at, item.atom);
     } else {
-        at = WriteString(at, item.className);
+        at = WriteTemplateString(at, item.className);
     }
-    at = WriteString(at, item.title);
+    at = WriteTemplateString(at, item.title);
     return at + sizeof(WORD);  // creation-data size
 }
 
 }  // namespace
+
+// A text of n bytes may take fewer than n UTF-16 units (a multibyte code
+// page), so the next field follows the units the conversion produced.
+BYTE* WriteTemplateString(BYTE* at, const char* text)
+{
+    const int length = static_cast<int>(std::strlen(text)) + 1;
+    const int units =
+        MultiByteToWideChar(CP_ACP, MB_PRECOMPOSED, text, -1, reinterpret_cast<LPWSTR>(at), length);
+    if (units <= 0) {
+        return at + sizeof(WCHAR);  // unconvertible: the empty string of the zero fill
+    }
+    return at + units * sizeof(WCHAR);
+}
 
 int32_t WriteDialogTemplate(BYTE* block)
 {
@@ -101,9 +106,9 @@ int32_t WriteDialogTemplate(BYTE* block)
     at = WriteWord(at, 106);  // height
     at += sizeof(WORD);       // menu: none
     at += sizeof(WORD);       // class: the system's dialog class
-    at = WriteString(at, "   ");  // DialogProc sets the real caption
+    at = WriteTemplateString(at, "   ");  // DialogProc sets the real caption
     at = WriteWord(at, 10);       // point size, present because of DS_SETFONT
-    at = WriteString(at, "MS Sans Serif");
+    at = WriteTemplateString(at, "MS Sans Serif");
     for (const ItemSpec& item : ITEMS) {
         at = WriteItem(block, at, item);
     }

@@ -19,9 +19,6 @@ constexpr int ID_EDIT = 12;
 constexpr int ID_STATIC = 13;
 constexpr int ID_STATUS = 14;
 constexpr int ID_LINE = 15;  // single-line edit
-constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
-constexpr UINT SB_GETBORDERS = WM_USER + 7;
-constexpr LRESULT BST_PUSHED = 0x0004;
 
 // Tab stops: a button, a multi-line edit, Cancel and a single-line edit;
 // besides them a static and a status bar with a rectangle it must ignore.
@@ -182,26 +179,21 @@ struct TextCase {
 
 void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
-#define REPLACEMENT "\xEF\xBF\xBD"
-
+// One character a byte: every byte comes back as it went in, UTF-8 or not.
 const TextCase TEXTS[] = {
     {"Ascii", "plain text", "plain text"},
-    {"TwoByte", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
-    {"ThreeByte", "\xE6\x97\xA5\xE6\x9C\xAC", "\xE6\x97\xA5\xE6\x9C\xAC"},
-    {"FourByte", "\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok"},
+    {"Latin1", "Gr\xFC\xDF" "e", "Gr\xFC\xDF" "e"},
+    {"Utf8Bytes", "Gr\xC3\xBC\xC3\x9F" "e", "Gr\xC3\xBC\xC3\x9F" "e"},
+    {"EuroAndQuotes", "\x80 \x93q\x94", "\x80 \x93q\x94"},
+    {"UnassignedBytes", "\x81\x8D\x8F\x90\x9D", "\x81\x8D\x8F\x90\x9D"},
+    {"HighBytes", "\xF4\x90\x80\x80\xFF", "\xF4\x90\x80\x80\xFF"},
     {"Empty", "", ""},
-    {"LoneContinuation", "a\x80" "b", "a" REPLACEMENT "b"},
-    {"CutAtTheEnd", "ab\xC3", "ab" REPLACEMENT},
-    {"BadLeads", "\xFF\xFE", REPLACEMENT REPLACEMENT},
-    {"Overlong", "\xC0\xAF", REPLACEMENT REPLACEMENT},
-    {"Surrogate", "\xED\xA0\x80", REPLACEMENT REPLACEMENT REPLACEMENT},
-    {"BeyondUnicode", "\xF4\x90\x80\x80", REPLACEMENT REPLACEMENT REPLACEMENT REPLACEMENT},
 };
 
 class TextTest : public ::testing::TestWithParam<TextCase> {};
 
-// Caption, button, static, edit and status part all decode UTF-8 with
-// U+FFFD for malformed bytes, and give the same bytes back.
+// Caption, button, static, edit and status part all keep the ANSI code page's
+// bytes and give the same bytes back.
 TEST_P(TextTest, RoundTripsOnEverySurface)
 {
     const std::string expected = GetParam().out;
@@ -225,20 +217,20 @@ INSTANTIATE_TEST_SUITE_P(Texts, TextTest, ::testing::ValuesIn(TEXTS),
 
 struct BufferCase {
     int size;
-    const char* copied;  // never half a character
+    const char* copied;
 };
 
-// GetWindowTextA fills at most `size` bytes, NUL included, cut at a character
-// boundary, and touches nothing past them.
+// GetWindowTextA fills at most `size` bytes, NUL included, and touches nothing
+// past them.
 TEST(TextBufferTest, HonoursTheBufferSize)
 {
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";  // G r ü ß e: 7 bytes
+    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";  // 7 bytes, 7 characters
     const BufferCase cases[] = {{1, ""},
                                 {2, "G"},
                                 {3, "Gr"},
-                                {4, "Gr"},
+                                {4, "Gr\xC3"},
                                 {5, "Gr\xC3\xBC"},
-                                {6, "Gr\xC3\xBC"},
+                                {6, "Gr\xC3\xBC\xC3"},
                                 {7, "Gr\xC3\xBC\xC3\x9F"},
                                 {8, "Gr\xC3\xBC\xC3\x9F" "e"},
                                 {20, "Gr\xC3\xBC\xC3\x9F" "e"}};
@@ -327,8 +319,8 @@ TEST(EditTest, ChangeNotifications)
     EXPECT_EQ(lineAfterSetText, (std::vector<WORD>{EN_UPDATE, EN_CHANGE}));
 }
 
-// Characters arrive as ANSI bytes: a UTF-8 sequence goes in whole, a broken
-// one as U+FFFD; backspace removes one character; CR starts a line here.
+// Characters arrive as ANSI bytes, each one character (so UTF-8 arrives as
+// its bytes' letters); backspace removes one character; CR starts a line here.
 TEST(EditTest, TypedBytes)
 {
     RunTestDialog({[](HWND dialog) {
@@ -338,7 +330,7 @@ TEST(EditTest, TypedBytes)
         for (unsigned char byte : bytes) {
             SendMessageA(edit, WM_CHAR, byte, 0);
         }
-        EXPECT_EQ(WindowText(edit), "a\xC3\xA9" REPLACEMENT "b\r\nc");
+        EXPECT_EQ(WindowText(edit), "a\xC3\xA9\xE2" "b\r\nc");
     }});
 }
 
@@ -564,36 +556,40 @@ TEST(TimerTest, ThreadTimerIds)
     EXPECT_TRUE(KillTimer(nullptr, second));
 }
 
+constexpr int TICKS_IN_THE_BOX = 3;
+int TicksInTheBox = 0;
+
+// Counts the ticks that come while the box is the active window, and
+// dismisses it after a few: the box ends only if the timer fires in its loop.
+void CALLBACK CountTicksInTheBox(HWND, UINT, UINT_PTR, DWORD)
+{
+    HWND box = FindWindowA("#32770", "nested box");
+    if (box == nullptr || GetActiveWindow() != box) return;
+    if (++TicksInTheBox == TICKS_IN_THE_BOX) PostMessageA(box, WM_COMMAND, IDOK, 0);
+}
+
 // Thread timers keep firing inside a message box's loop and inside a nested
 // dialog's, both run from within the outer dialog's loop.
 TEST(TimerTest, FireInNestedModalLoops)
 {
-    int duringBox = -1, duringInner = -1;
-    static int startedAt = 0;
+    int duringInner = -1;
     const INT_PTR result = RunTestDialog({[&](HWND dialog) {
+        TicksInTheBox = 0;
+        const UINT_PTR boxCounter = SetTimer(nullptr, 0, 10, CountTicksInTheBox);
+        EXPECT_EQ(MessageBoxA(dialog, "waiting", "nested box", MB_OK), IDOK);
+        KillTimer(nullptr, boxCounter);
+        // And a dialog inside the dialog, whose last step reads the count.
         Ticks = 0;
         const UINT_PTR counter = SetTimer(nullptr, 0, 10, CountTick);
-        // A box that a later timer dismisses after a while.
-        static int* seen;
-        seen = &duringBox;
-        startedAt = Ticks;
-        SetTimer(nullptr, 0, 300, [](HWND, UINT, UINT_PTR id, DWORD) {
-            KillTimer(nullptr, id);
-            *seen = Ticks - startedAt;
-            PostMessageA(FindWindowA("#32770", "nested box"), WM_COMMAND, IDOK, 0);
-        });
-        EXPECT_EQ(MessageBoxA(dialog, "waiting", "nested box", MB_OK), IDOK);
-        // And a dialog inside the dialog, whose last step reads the count.
-        const int before = Ticks;
         EXPECT_EQ(RunDialogSteps(StandardTemplate(Dialog{}), {[](HWND) {}, [](HWND) {}, [&](HWND inner) {
-                                     duringInner = Ticks - before;
+                                     duringInner = Ticks;
                                      EndDialog(inner, 7);
                                  }}),
                   7);
         KillTimer(nullptr, counter);
     }});
     EXPECT_EQ(result, STEPS_DONE);
-    EXPECT_GE(duringBox, 10) << "ticks while the box was up";
+    EXPECT_EQ(TicksInTheBox, TICKS_IN_THE_BOX) << "ticks while the box was up";
     EXPECT_GE(duringInner, 1) << "ticks while the inner dialog ran";
 }
 
@@ -636,36 +632,43 @@ struct BoxSeen {
 
 using BoxAction = std::function<void(HWND box)>;
 
+// MessageBoxA's text is its static control with this id.
+constexpr int BOX_TEXT_ID = 0xFFFF;
+
+struct BoxWatch {
+    BoxSeen* record = nullptr;
+    BoxAction* act = nullptr;
+    const char* title = nullptr;
+    HWND owner = nullptr;
+};
+BoxWatch boxWatch;
+
+void CALLBACK OnBoxUp(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HWND box = GetActiveWindow();
+    if (box == nullptr || box == boxWatch.owner) return;
+    KillTimer(nullptr, id);
+    BoxSeen& s = *boxWatch.record;
+    s.box = FindWindowA(nullptr, boxWatch.title);
+    s.byClass = FindWindowA("#32770", boxWatch.title) == box;
+    s.className = ClassName(box);
+    s.caption = WindowText(box);
+    s.text = WindowText(GetDlgItem(box, BOX_TEXT_ID));
+    s.owner = GetWindow(box, GW_OWNER);
+    s.parent = GetParent(box);
+    s.focus = GetFocus();
+    s.focusId = GetDlgCtrlID(s.focus);
+    s.active = box;
+    s.ownerEnabled = boxWatch.owner != nullptr && IsWindowEnabled(boxWatch.owner);
+    (*boxWatch.act)(box);
+}
+
 // Shows a box from inside the dialog; once it is up, records it and runs
 // the action, from a timer inside the box's own loop.
 int ShowBox(HWND owner, const char* text, const char* caption, UINT type, BoxSeen* seen, BoxAction action)
 {
-    static BoxSeen* record;
-    static BoxAction* act;
-    static const char* title;
-    static HWND boxOwner;
-    record = seen;
-    act = &action;
-    title = caption != nullptr ? caption : "Error";
-    boxOwner = owner;
-    SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR id, DWORD) {
-        HWND box = GetActiveWindow();
-        if (box == nullptr || box == boxOwner) return;
-        KillTimer(nullptr, id);
-        BoxSeen& s = *record;
-        s.box = FindWindowA(nullptr, title);
-        s.byClass = FindWindowA("#32770", title) == box;
-        s.className = ClassName(box);
-        s.caption = WindowText(box);
-        s.text = WindowText(GetDlgItem(box, 0xFFFF));
-        s.owner = GetWindow(box, GW_OWNER);
-        s.parent = GetParent(box);
-        s.focus = GetFocus();
-        s.focusId = GetDlgCtrlID(s.focus);
-        s.active = box;
-        s.ownerEnabled = boxOwner != nullptr && IsWindowEnabled(boxOwner);
-        (*act)(box);
-    });
+    boxWatch = BoxWatch{seen, &action, caption != nullptr ? caption : "Error", owner};
+    SetTimer(nullptr, 0, 20, OnBoxUp);
     return MessageBoxA(owner, text, caption, type);
 }
 
@@ -723,16 +726,16 @@ const Dismissal DISMISSALS[] = {
     {"CloseBoxOnOk", MB_OK, [](HWND box) { SendMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDOK},
     {"EnterOnOk", MB_OK, [](HWND box) { PostKey(box, VK_RETURN); }, IDOK},
     {"EscapeOnOk", MB_OK, [](HWND) { PostKey(GetFocus(), VK_ESCAPE); }, IDOK},
-    {"EscapeOnOkCancel", 1, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
-    {"TabThenEnterOnOkCancel", 1, [](HWND box) { PostKey(box, VK_TAB); PostKey(box, VK_RETURN); }, IDCANCEL},
-    {"SecondDefaultOnYesNo", 4 | 0x100, [](HWND box) { PostKey(box, VK_RETURN); }, 7},
-    {"CloseIgnoredOnYesNo", 4,
+    {"EscapeOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
+    {"TabThenEnterOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_TAB); PostKey(box, VK_RETURN); }, IDCANCEL},
+    {"SecondDefaultOnYesNo", MB_YESNO | MB_DEFBUTTON2, [](HWND box) { PostKey(box, VK_RETURN); }, IDNO},
+    {"CloseIgnoredOnYesNo", MB_YESNO,
      [](HWND box) {
          PostMessageA(box, WM_CLOSE, 0, 0);
          PostKey(box, VK_ESCAPE);
-         PostMessageA(box, WM_COMMAND, 6, 0);  // then Yes
+         PostMessageA(box, WM_COMMAND, IDYES, 0);
      },
-     6},
+     IDYES},
 };
 
 class DismissalTest : public ::testing::TestWithParam<Dismissal> {};
@@ -908,9 +911,6 @@ struct EdgeCase {
 
 void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
-constexpr int COLOR_3DDKSHADOW = 21;
-constexpr int COLOR_3DLIGHT = 22;
-
 class EdgeTest : public ::testing::TestWithParam<EdgeCase> {};
 
 // DrawEdge in WM_PAINT draws each ring in the platform's colours, the bottom
@@ -928,7 +928,7 @@ TEST_P(EdgeTest, RingsAndCorners)
         RECT r = box;
         DrawEdge(dc, &r, GetParam().edge, BF_RECT);
         RECT second = {70, 20, 110, 50};
-        DrawEdge(dc, &second, GetParam().edge, BF_TOP | 0x2000 /* BF_ADJUST */);
+        DrawEdge(dc, &second, GetParam().edge, BF_TOP | BF_ADJUST);
         adjusted = second;
         EndPaint(dialog, &ps);
         RECT r2 = box;
@@ -1068,7 +1068,7 @@ TEST(LifecycleTest, ReportedStyles)
         HWND edit = GetDlgItem(dialog, ID_EDIT);
         EXPECT_FALSE(GetWindowLongA(edit, GWL_STYLE) & WS_BORDER);
         EXPECT_TRUE(GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-        EXPECT_EQ(GetWindowLongA(edit, GWL_EXSTYLE) & 0x4, 0x4);
+        EXPECT_TRUE(GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_NOPARENTNOTIFY);
         EXPECT_EQ(GetWindowLongA(edit, GWL_ID), ID_EDIT);
         EXPECT_EQ(ClassName(dialog), "#32770");
         EXPECT_EQ(ClassName(GetDlgItem(dialog, ID_STATUS)), "msctls_statusbar32");
@@ -1099,6 +1099,9 @@ class NoDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
 // line and exits with 1, instead of Qt's abort.
 TEST_P(NoDisplayTest, OneLineAndExitOne)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows always has its desktop; only the layer can lack a display";
+#else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
@@ -1108,6 +1111,7 @@ TEST_P(NoDisplayTest, OneLineAndExitOne)
             RunTestDialog({});
         },
         ::testing::ExitedWithCode(1), "^[^\n]*: cannot open a display \\(set DISPLAY, or run under xvfb-run\\)\n$");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, NoDisplayTest,

@@ -1,6 +1,7 @@
 #include "support/support.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -19,11 +20,14 @@ uint32_t NextPlain(uint32_t x)
     return static_cast<uint32_t>((static_cast<uint64_t>(x) * 16807u) % 2147483647u);
 }
 
-// Before any seeding the state is the documented initial seed.
+// Before any seeding the state is the documented initial seed. Other cases
+// seed the generator, so the state is read in a fresh run of this binary
+// (gtest's re-executing death-test child), whatever ran before.
 TEST(RandomTest, StartsFromInitialSeed)
 {
-    EXPECT_EQ(RandomState, INITIAL_SEED);
     EXPECT_EQ(INITIAL_SEED, 12345678u);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(RandomState == INITIAL_SEED ? 0 : 1), ::testing::ExitedWithCode(0), "");
 }
 
 // The first value after seeding is 16807 * seed mod (2^31 - 1), reduced to the range.

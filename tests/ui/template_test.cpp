@@ -156,4 +156,56 @@ TEST_F(TemplateTest, OccupiesExactlyTheFirst458Bytes)
     EXPECT_EQ(nonZero, 0u) << "bytes 458..1023 must stay zero";
 }
 
+// A string's UTF-16 units as the ANSI code page gives them, NUL included.
+struct ConvertedText {
+    const char* name;
+    unsigned codePage;
+    const char* text;
+    std::vector<uint16_t> units;
+};
+
+// Windows-1252 (the C and Western locales) and UTF-8 (the ANSI code page of
+// locales that have none of their own); which rows run depends on the ACP.
+const ConvertedText CONVERTED[] = {
+    {"Cp1252Accents", 1252, "\xE9t\xE9", {0x00E9, 0x0074, 0x00E9, 0}},
+    {"Cp1252Utf8Bytes", 1252, "\xC3\xA9t\xC3\xA9", {0x00C3, 0x00A9, 0x0074, 0x00C3, 0x00A9, 0}},
+    {"Cp1252Euro", 1252, "a\x80z", {0x0061, 0x20AC, 0x007A, 0}},
+    {"Utf8Accents", 65001, "\xC3\xA9t\xC3\xA9", {0x00E9, 0x0074, 0x00E9, 0}},
+    {"Utf8SurrogatePair", 65001, "\xF0\x9F\x98\x80", {0xD83D, 0xDE00, 0}},
+    {"Utf8StrayByte", 65001, "a\x80z", {0x0061, 0xFFFD, 0x007A, 0}},
+};
+
+void PrintTo(const ConvertedText& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+class TemplateStringTest : public ::testing::TestWithParam<ConvertedText> {};
+
+// The string holds the converted units and the next field starts right after
+// them, however many bytes the text had.
+TEST_P(TemplateStringTest, NextFieldFollowsTheConvertedUnits)
+{
+    const ConvertedText& row = GetParam();
+    if (GetACP() != row.codePage) {
+        GTEST_SKIP() << "for code page " << row.codePage << "; this process's ANSI code page is " << GetACP();
+    }
+    std::vector<BYTE> block(64, 0);
+    const size_t start = 4;
+    BYTE* next = WriteTemplateString(block.data() + start, row.text);
+    ASSERT_EQ(next - block.data(), static_cast<std::ptrdiff_t>(start + 2 * row.units.size()));
+    const Reader r(block);
+    for (size_t k = 0; k < row.units.size(); ++k) {
+        EXPECT_EQ(r.Word(start + 2 * k), row.units[k]) << "unit " << k;
+    }
+    for (size_t k = start + 2 * row.units.size(); k < block.size(); ++k) {
+        EXPECT_EQ(block[k], 0) << "byte " << k << " past the string";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, TemplateStringTest, ::testing::ValuesIn(CONVERTED),
+                         [](const ::testing::TestParamInfo<ConvertedText>& info) {
+                             return std::string(info.param.name);
+                         });
+
 }  // namespace

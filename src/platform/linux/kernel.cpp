@@ -1,10 +1,14 @@
 // Kernel calls over POSIX.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 #include <map>
 #include <mutex>
+#include <set>
 
 #include <dirent.h>
 #include <sched.h>
@@ -37,10 +41,9 @@ int NiceFor(DWORD priorityClass)
     switch (priorityClass) {
     case IDLE_PRIORITY_CLASS: return 19;
     case BELOW_NORMAL_PRIORITY_CLASS: return 5;
-    case NORMAL_PRIORITY_CLASS: return 0;
     case ABOVE_NORMAL_PRIORITY_CLASS: return -5;
     case HIGH_PRIORITY_CLASS: return -10;
-    default: return -20;  // REALTIME refused: as high as the OS allows
+    default: return 0;
     }
 }
 
@@ -48,33 +51,87 @@ int NiceFor(DWORD priorityClass)
 // real-time threads still outrank a long sort.
 constexpr int REALTIME_FIFO_PRIORITY = 50;
 
-// Priority is per thread on Linux, per process on Windows: apply to every
-// thread of the process.
-template <typename Apply>
-bool ForEachThread(Apply apply)
+// Strongest first: a class that some thread refuses falls back along this
+// order. Raising the nice value is never refused, so the last one holds.
+const DWORD CLASSES_BY_STRENGTH[] = {
+    REALTIME_PRIORITY_CLASS, HIGH_PRIORITY_CLASS,        ABOVE_NORMAL_PRIORITY_CLASS,
+    NORMAL_PRIORITY_CLASS,   BELOW_NORMAL_PRIORITY_CLASS, IDLE_PRIORITY_CLASS,
+};
+
+// A thread that ended since it was listed (ESRCH) has nothing to refuse.
+bool PutThreadInClass(pid_t tid, DWORD priorityClass)
 {
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr) {
-        return apply(static_cast<pid_t>(0));
-    }
-    bool all = true;
-    while (dirent* entry = readdir(tasks)) {
-        if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
-            continue;
+    int result = 0;
+    if (priorityClass == REALTIME_PRIORITY_CLASS) {
+        sched_param rt{};
+        rt.sched_priority = REALTIME_FIFO_PRIORITY;
+        result = sched_setscheduler(tid, SCHED_FIFO, &rt);
+    } else {
+        sched_param normal{};
+        result = sched_setscheduler(tid, SCHED_OTHER, &normal);
+        if (result == 0) {
+            result = setpriority(PRIO_PROCESS, static_cast<id_t>(tid), NiceFor(priorityClass));
         }
-        all = apply(static_cast<pid_t>(std::atoi(entry->d_name))) && all;
     }
-    closedir(tasks);
-    return all;
+    return result == 0 || errno == ESRCH;
 }
 
-bool SetNiceEverywhere(int nice)
+// Priority is per thread on Linux, per process on Windows: every thread of
+// the process gets the class, or the call reports a refusal. Listing again
+// until no new thread shows up catches threads started meanwhile by a thread
+// not yet moved; a few rounds bound it against a process that never stops
+// starting threads.
+bool PutEveryThreadInClass(DWORD priorityClass)
 {
-    return ForEachThread([nice](pid_t tid) {
-        sched_param normal{};
-        sched_setscheduler(tid, SCHED_OTHER, &normal);
-        return setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice) == 0;
-    });
+    constexpr int MAX_ROUNDS = 8;
+    std::set<pid_t> moved;
+    for (int round = 0; round < MAX_ROUNDS; ++round) {
+        DIR* tasks = opendir("/proc/self/task");
+        if (tasks == nullptr) {
+            return PutThreadInClass(0, priorityClass);
+        }
+        bool found = false;
+        bool refused = false;
+        while (dirent* entry = readdir(tasks)) {
+            if (entry->d_name[0] < '0' || entry->d_name[0] > '9') {
+                continue;
+            }
+            const pid_t tid = static_cast<pid_t>(std::atoi(entry->d_name));
+            if (!moved.insert(tid).second) {
+                continue;
+            }
+            found = true;
+            if (!PutThreadInClass(tid, priorityClass)) {
+                refused = true;
+                break;
+            }
+        }
+        closedir(tasks);
+        if (refused) {
+            return false;
+        }
+        if (!found) {
+            break;
+        }
+    }
+    return true;
+}
+
+// The ANSI code page is Windows-1252, as the platform gives a program in the
+// C and Western locales: one UTF-16 unit per byte, with 0x80-0x9F holding
+// punctuation and letters rather than control codes (five of them unassigned,
+// which the platform passes through as the same code points).
+constexpr UINT ANSI_CODE_PAGE = 1252;
+const char16_t ANSI_HIGH_CONTROLS[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t AnsiToUnit(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 ? ANSI_HIGH_CONTROLS[byte - 0x80] : byte;
 }
 
 }  // namespace
@@ -162,84 +219,81 @@ SIZE_T GlobalSize(HGLOBAL memory)
     return found == Blocks().end() ? 0 : found->second;
 }
 
-// The ANSI code page here is the locale's multibyte text, UTF-8 in practice.
-// Malformed bytes become U+FFFD, as the platform does without
-// MB_ERR_INVALID_CHARS.
-int MultiByteToWideChar(UINT /*codePage*/, DWORD /*flags*/, LPCSTR text, int textLength,
+UINT GetACP(void)
+{
+    return ANSI_CODE_PAGE;
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD /*flags*/, LPCSTR text, int textLength,
                         LPWSTR wide, int wideLength)
 {
-    if (text == nullptr || textLength == 0 || textLength < -1 || wideLength < 0) {
+    if (codePage != CP_ACP || text == nullptr || textLength == 0 || textLength < -1 ||
+        wideLength < 0) {
         return 0;
     }
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text);
-    const unsigned char* end = nullptr;
-    if (textLength == -1) {
-        const unsigned char* q = p;
-        while (*q != 0) {
-            ++q;
-        }
-        end = q + 1;  // the NUL is converted too
-    } else {
-        end = p + textLength;
+    // With -1 the NUL is converted too.
+    const size_t count = textLength == -1 ? std::strlen(text) + 1 : static_cast<size_t>(textLength);
+    if (wideLength == 0) {
+        return static_cast<int>(count);  // only the size asked for
     }
-    int count = 0;
-    auto put = [&](char32_t c) -> bool {
-        const int units = c > 0xFFFF ? 2 : 1;
-        if (wideLength != 0) {
-            if (count + units > wideLength) {
-                return false;
-            }
-            if (units == 2) {
-                c -= 0x10000;
-                wide[count] = static_cast<WCHAR>(0xD800 + (c >> 10));
-                wide[count + 1] = static_cast<WCHAR>(0xDC00 + (c & 0x3FF));
-            } else {
-                wide[count] = static_cast<WCHAR>(c);
-            }
+    if (count > static_cast<size_t>(wideLength)) {
+        return 0;  // buffer too small
+    }
+    for (size_t k = 0; k < count; ++k) {
+        wide[k] = AnsiToUnit(static_cast<unsigned char>(text[k]));
+    }
+    return static_cast<int>(count);
+}
+
+// Units the code page lacks become the default character '?' (the platform
+// also maps some of them to a look-alike letter; this layer does not).
+int WideCharToMultiByte(UINT codePage, DWORD /*flags*/, LPCWSTR wide, int wideLength, LPSTR text,
+                        int textLength, LPCSTR defaultChar, LPBOOL usedDefaultChar)
+{
+    if (codePage != CP_ACP || wide == nullptr || wideLength == 0 || wideLength < -1 || textLength < 0) {
+        return 0;
+    }
+    size_t count = 0;
+    if (wideLength == -1) {
+        while (wide[count] != 0) {
+            ++count;
         }
-        count += units;
-        return true;
-    };
-    while (p < end) {
-        const unsigned char lead = *p;
-        int more = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (lead < 0x80) {
-            c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            more = 1, c = lead & 0x1F, least = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            more = 2, c = lead & 0x0F, least = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            more = 3, c = lead & 0x07, least = 0x10000;
+        ++count;  // the NUL too
+    } else {
+        count = static_cast<size_t>(wideLength);
+    }
+    if (textLength == 0) {
+        return static_cast<int>(count);
+    }
+    if (count > static_cast<size_t>(textLength)) {
+        return 0;
+    }
+    const char fallback = defaultChar != nullptr ? *defaultChar : '?';
+    bool usedDefault = false;
+    for (size_t k = 0; k < count; ++k) {
+        const char16_t unit = static_cast<char16_t>(wide[k]);
+        int byte = -1;
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF)) {
+            byte = unit;
         } else {
-            more = -1;
-        }
-        int used = 1;
-        if (more > 0) {
-            for (int k = 1; k <= more; ++k) {
-                if (p + k >= end || (p[k] & 0xC0) != 0x80) {
-                    more = -1;
+            for (int b = 0; b < 32; ++b) {
+                if (ANSI_HIGH_CONTROLS[b] == unit) {
+                    byte = 0x80 + b;
                     break;
                 }
-                c = (c << 6) | (p[k] & 0x3F);
-                used = k + 1;
-            }
-            if (more > 0 && (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))) {
-                more = -1;
             }
         }
-        if (more < 0) {
-            c = 0xFFFD;
-            used = 1;
+        if (byte < 0) {
+            usedDefault = true;
+            text[k] = fallback;
+        } else {
+            text[k] = static_cast<char>(byte);
         }
-        if (!put(c)) {
-            return 0;  // buffer too small
-        }
-        p += used;
     }
-    return count;
+    if (usedDefaultChar != nullptr) {
+        *usedDefaultChar = usedDefault ? TRUE : FALSE;
+    }
+    return static_cast<int>(count);
 }
 
 DWORD GetTickCount(void)
@@ -256,38 +310,30 @@ HANDLE GetCurrentProcess(void)
     return CURRENT_PROCESS;
 }
 
+// Threads are never left in mixed classes: the strongest class, from the one
+// asked for down, that every thread accepts is given to all. Real time asked
+// for and a weaker class granted succeeds, as on the platform, where a process
+// without the privilege gets the high class instead.
 BOOL SetPriorityClass(HANDLE process, DWORD priorityClass)
 {
     if (process != CURRENT_PROCESS) {
         return FALSE;
     }
-    switch (priorityClass) {
-    case REALTIME_PRIORITY_CLASS: {
-        const bool fifo = ForEachThread([](pid_t tid) {
-            sched_param rt{};
-            rt.sched_priority = REALTIME_FIFO_PRIORITY;
-            return sched_setscheduler(tid, SCHED_FIFO, &rt) == 0;
-        });
-        if (fifo) {
-            return TRUE;
-        }
-        // Refused: take the highest nice value the OS grants instead.
-        for (int nice = NiceFor(REALTIME_PRIORITY_CLASS); nice < 0; ++nice) {
-            if (SetNiceEverywhere(nice)) {
-                return TRUE;
+    const DWORD* const end = std::end(CLASSES_BY_STRENGTH);
+    const DWORD* asked = std::find(std::begin(CLASSES_BY_STRENGTH), end, priorityClass);
+    if (asked == end) {
+        return FALSE;
+    }
+    try {
+        for (const DWORD* candidate = asked; candidate != end; ++candidate) {
+            if (PutEveryThreadInClass(*candidate)) {
+                return candidate == asked || priorityClass == REALTIME_PRIORITY_CLASS ? TRUE : FALSE;
             }
         }
-        return FALSE;
+    } catch (...) {
+        // Out of memory for the list of threads moved so far.
     }
-    case HIGH_PRIORITY_CLASS:
-    case ABOVE_NORMAL_PRIORITY_CLASS:
-    case NORMAL_PRIORITY_CLASS:
-    case BELOW_NORMAL_PRIORITY_CLASS:
-    case IDLE_PRIORITY_CLASS:
-        return SetNiceEverywhere(NiceFor(priorityClass)) ? TRUE : FALSE;
-    default:
-        return FALSE;
-    }
+    return FALSE;
 }
 
 DWORD GetPriorityClass(HANDLE process)

@@ -1,6 +1,6 @@
 // The window part of the Linux layer: the records behind its handles and the
-// services its sources share. Qt appears only here and in the layer's own
-// sources, never in the program's.
+// services its files share. Qt appears only here and in the layer's own
+// files, never in the program's.
 #pragma once
 
 #include <QColor>
@@ -11,45 +11,43 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/winapi.h"
 
-// Platform values the layer uses in more than one place but the program
-// itself never names, so winapi_linux.h does not declare them.
-constexpr UINT WM_NEXTDLGCTL = 0x0028;
-constexpr DWORD SS_ICON = 0x0003;
-constexpr DWORD SS_NOPREFIX = 0x0080;
-
 class QApplication;
-class QImage;
 class QObject;
 class QPainter;
 class QWidget;
 
-// ---- records ------------------------------------------------------------
+// ---- window records (handles.cpp) -------------------------------------------
 
-enum class WindowKind { Desktop, Dialog, Button, Edit, Static, StatusBar };
+enum class WindowKind { Dialog, Button, Edit, Static, StatusBar };
 
-struct StatusPart {
-    QString text;
-    WORD type = 0;  // SBT_* drawing type, as SB_GETTEXT reports it
+// A window class's own state; each class defines its record in its own file.
+struct ClassRecord {
+    virtual ~ClassRecord() = default;
 };
 
-struct QsWindowHandle {
+struct WindowRecord {
+    HWND handle = nullptr;  // the value the program holds
     WindowKind kind = WindowKind::Dialog;
     DWORD style = 0;
     DWORD exStyle = 0;
     int id = 0;
-    HWND parent = nullptr;  // child windows
-    HWND owner = nullptr;   // top-level windows
-    std::vector<HWND> children;
+    WindowRecord* parent = nullptr;  // child windows
+    HWND owner = nullptr;            // top-level windows
+    std::vector<WindowRecord*> children;
     QWidget* widget = nullptr;  // owned through the top-level widget
     QString text;
     HFONT font = nullptr;
+    std::unique_ptr<ClassRecord> classData;
+};
 
-    // Dialogs (message boxes are dialogs too).
+// The dialog class's record (message boxes are dialogs too).
+struct DialogRecord : ClassRecord {
     DLGPROC proc = nullptr;
     int baseX = 0;
     int baseY = 0;
@@ -62,24 +60,150 @@ struct QsWindowHandle {
     bool shown = false;
     bool ended = false;
     INT_PTR result = 0;
-    int modalDisabled = 0;  // owned modal windows running
+    int modalDisabled = 0;        // owned modal windows running
     QPainter* painter = nullptr;  // set while the dialog's paint event runs
     QRect paintRect;
-    bool isMessageBox = false;
-    UINT boxType = 0;
-
-    // Buttons.
-    bool pushed = false;
-
-    // Edits: the text as the program sees it (CR LF line breaks).
-    QString editText;
-    bool settingText = false;
-    std::string pendingBytes;  // a multi-byte character arriving by WM_CHAR
-
-    // Status bars.
-    std::vector<int> edges{-1};
-    std::vector<StatusPart> parts{StatusPart{}};
+    UINT boxType = 0;  // message boxes: MessageBoxA's type
 };
+
+DialogRecord& DialogOf(WindowRecord* dialog);
+
+// A new record with a handle of its own; DestroyWindowRecord frees both.
+WindowRecord* NewWindowRecord(WindowKind kind);
+// The record if the handle names a live window, else nullptr: stale, null and
+// made-up handles fail quietly. A destroyed window's handle never names a
+// live window again.
+WindowRecord* LiveWindow(HWND window);
+inline HWND HandleOf(const WindowRecord* window) { return window != nullptr ? window->handle : nullptr; }
+// WM_DESTROY, WM_NCDESTROY and the teardown of a dialog with its controls.
+void DestroyDialogWindow(WindowRecord* dialog);
+
+// The record behind a widget or any of its Qt-made descendants.
+WindowRecord* WindowForObject(const QObject* object);
+void BindWidget(QWidget* widget, WindowRecord* window);
+
+WindowRecord* TopLevelOf(WindowRecord* window);
+bool IsSelfOrDescendant(const WindowRecord* window, const WindowRecord* ancestor);
+WindowRecord* FindChildById(WindowRecord* parent, int id);
+
+// Top-level windows, newest (topmost) first.
+const std::vector<WindowRecord*>& TopLevelWindows();
+void AddTopLevel(WindowRecord* window);
+
+// Window procedures: a dialog's is its DialogProc before the default one.
+LRESULT DispatchToWindow(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT DialogWindowProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT ButtonProc(WindowRecord* button, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT StaticProc(WindowRecord* control, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam);
+// The default window procedure's share of a control's messages: text from
+// `text`, and the font. False for any other message.
+bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam, const QString& text,
+                       LRESULT* result);
+
+// WM_COMMAND with (id, code) from a control to its parent.
+void NotifyParent(WindowRecord* control, WORD code);
+
+// ---- display and application (display.cpp) ---------------------------------
+
+// Creates QApplication on first use; exits with one line on stderr when no
+// display can be opened.
+QApplication* EnsureApp();
+// True while records are being torn down: Qt's signals are ignored then.
+bool TearingDown();
+void SetTearingDown(bool on);
+
+// ---- ANSI text (ansi_text.cpp) -------------------------------------------------
+
+// ANSI text is in the kernel's ANSI code page (Windows-1252); characters it
+// lacks come back as '?'. nullptr reads as empty.
+QString FromAnsi(const char* text);
+std::string ToAnsi(const QString& text);
+// Copies into a buffer of `size` bytes, always NUL-terminated; returns the
+// bytes copied (0 if size < 1).
+int CopyAnsi(const std::string& text, char* buffer, int size);
+
+// ---- geometry (geometry.cpp) -------------------------------------------------
+
+// The platform's classic non-client metrics at 96 dpi.
+constexpr int CAPTION_HEIGHT = 19;
+constexpr int FIXED_FRAME = 3;
+constexpr int SIZING_FRAME = 4;
+constexpr int CLIENT_EDGE = 2;
+
+int MulDivRound(int number, int numerator, int denominator);
+// What AdjustWindowRectEx adds around a client area of this style; a
+// top-level window's rectangle is its client area grown by it, whatever
+// frame the window manager draws.
+QMargins NonClientOf(DWORD style, DWORD exStyle);
+// The client area within the window's widget, and its origin on screen.
+QRect ClientRectOf(WindowRecord* window);
+QPoint ClientOriginOnScreen(WindowRecord* window);  // nullptr: the screen
+
+// ---- posted messages, timers, modal loops, input (queue.cpp) ------------------
+
+void QueueMessage(const MSG& msg);
+void DropMessagesFor(HWND window);
+void WakeLoop();
+void KillTimersOf(HWND window);
+// Routes Qt's keys and focus changes into the layer.
+void InstallInputRouting(QApplication* app);
+bool ShiftDown();
+
+// Modal loops: the innermost is at the back.
+WindowRecord* TopModal();
+WindowRecord* ActiveModal();  // the innermost modal window that is showing
+// What DialogBox does once the window and its controls exist: WM_INITDIALOG,
+// the first focus, showing, the loop until EndDialog, and the teardown.
+INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam);
+
+// ---- the dialog manager (dialog_manager.cpp) ---------------------------------
+
+// Initial: the focus a dialog opens with, which (as on the platform) does
+// not make a push button the default; otherwise as DialogManager.
+enum class FocusBy { Program, DialogManager, Qt, Initial };
+void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by);
+// IsDialogMessage's share of a key message for the dialog: true if taken.
+bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift);
+void MoveTabFocus(WindowRecord* dialog, bool backwards);
+void PressDefaultButton(WindowRecord* dialog);
+WindowRecord* FirstTabStop(WindowRecord* dialog);
+bool IsPushButton(const WindowRecord* window);
+bool IsEnabled(WindowRecord* window);
+void SetTitle(WindowRecord* window);
+
+// ---- dialog creation (dialog_create.cpp) --------------------------------------
+
+// A new top-level dialog record and its widget, sized and placed; no
+// controls yet. windowAt nullptr: centred on the screen.
+WindowRecord* NewDialog(DWORD style, DWORD exStyle, const QSize& client, const QPoint* windowAt, HWND owner,
+                        DLGPROC proc, const QString& title, const QFont& font);
+
+struct NewControl {
+    WindowKind kind = WindowKind::Button;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int id = 0;
+    QRect rect;  // client pixels of the parent
+    QString text;
+};
+// Creates a control of the dialog; the control's class sets itself up on
+// WM_CREATE (the status bar places itself).
+WindowRecord* CreateControl(WindowRecord* dialog, const NewControl& made);
+
+// ---- the window classes (button.cpp, edit.cpp, static.cpp, status_bar.cpp) ----
+
+// Each makes its widget and its class record.
+QWidget* CreateButtonWidget(WindowRecord* button, QWidget* parent);
+QWidget* CreateEditWidget(WindowRecord* edit, QWidget* parent);
+QWidget* CreateStaticWidget(WindowRecord* control, QWidget* parent);
+QWidget* CreateStatusWidget(WindowRecord* bar, QWidget* parent);
+void SetButtonDefaultLook(WindowRecord* button, bool isDefault);
+void EditSelectAll(WindowRecord* edit);
+void SetStaticIcon(WindowRecord* control, const QIcon& icon);
+
+// ---- gdi objects (gdi.cpp) -----------------------------------------------------
 
 struct QsGdiHandle {
     enum class Kind { Font } kind = Kind::Font;
@@ -93,6 +217,7 @@ struct QsIconHandle {
     QIcon icon;
 };
 
+class QImage;
 struct QsDcHandle {
     HWND window = nullptr;        // nullptr: the screen
     QPainter* painter = nullptr;  // the paint event's, or the scratch one
@@ -101,134 +226,22 @@ struct QsDcHandle {
     bool fromBeginPaint = false;
 };
 
-// ---- registry of live records ---------------------------------------------
-
-enum class RecordType { Window, Font, Icon, Dc };
-
+// Live GDI records; stale and made-up handles read as nullptr.
+enum class RecordType { Font, Icon, Dc };
 void RegisterRecord(const void* record, RecordType type);
 void UnregisterRecord(const void* record);
-bool IsLiveRecord(const void* record, RecordType type);
-
-// The record if live, else nullptr: stale and null handles fail quietly.
-HWND LiveWindow(HWND window);
 HFONT LiveFont(const void* font);
 HICON LiveIcon(const void* icon);
 HDC LiveDc(HDC dc);
-
-// ---- application ------------------------------------------------------------
-
-// Creates QApplication on first use; exits with one line on stderr when no
-// display can be opened.
-QApplication* EnsureApp();
-// True while records are being torn down: Qt's signals are ignored then.
-bool TearingDown();
-void SetTearingDown(bool on);
-
-// ---- text -----------------------------------------------------------------
-
-// ANSI text is the locale's, UTF-8 in practice; malformed bytes become
-// U+FFFD. nullptr reads as empty.
-QString FromAnsi(const char* text);
-std::string ToAnsi(const QString& text);
-// Copies into a buffer of `size` bytes, cut at a character boundary and
-// always NUL-terminated; returns the bytes copied (0 if size < 1).
-int CopyAnsi(const std::string& text, char* buffer, int size);
-
-int MulDivRound(int number, int numerator, int denominator);
-
-// ---- windows ----------------------------------------------------------------
-
-// Window procedures: a dialog's is its DialogProc before the default one.
-LRESULT DispatchToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT StaticProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT StatusProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam);
-
-// WM_COMMAND with (id, code) from a control to its parent.
-void NotifyParent(HWND control, WORD code);
-
-// The record behind a widget or any of its Qt-made descendants.
-HWND WindowForObject(const QObject* object);
-void BindWidget(QWidget* widget, HWND window);
-
-HWND TopLevelOf(HWND window);
-bool IsSelfOrDescendant(HWND window, HWND ancestor);
-HWND FindChildById(HWND parent, int id);
-const char* ClassNameOf(const QsWindowHandle* window);
-
-// Top-level windows, newest (topmost) first.
-const std::vector<HWND>& TopLevelWindows();
-void AddTopLevel(HWND window);
-void RemoveTopLevel(HWND window);
-
-// Modal loops: the innermost is at the back.
-HWND TopModal();
-HWND ActiveModal();  // the innermost modal window that is showing
-void PushModal(HWND dialog);
-void PopModal(HWND dialog);
-
-// What AdjustWindowRectEx adds around a client area of this style, with the
-// platform's classic 96-dpi metrics; a top-level window's rectangle is its
-// client area grown by it, whatever frame the window manager draws.
-QMargins NonClientOf(DWORD style, DWORD exStyle);
-
-// The client area within the window's widget, and its origin on screen.
-QRect ClientRectOf(HWND window);
-QPoint ClientOriginOnScreen(HWND window);
-
-// ---- focus and the dialog manager -------------------------------------------
-
-// Initial: the focus a dialog opens with, which (as on the platform) does
-// not make a push button the default; otherwise as DialogManager.
-enum class FocusBy { Program, DialogManager, Qt, Initial };
-void ChangeFocus(HWND dialog, HWND to, FocusBy by);
-// Keyboard messages as IsDialogMessage and TranslateMessage treat them;
-// `posted` decides whether the translated character is posted or sent.
-void HandleKeyMessage(const MSG& msg, bool shift, bool posted);
-bool ShiftDown();
-void MoveTabFocus(HWND dialog, bool backwards);
-void PressDefaultButton(HWND dialog);
-HWND FirstTabStop(HWND dialog);
-
-// ---- message queue and modal loop -------------------------------------------
-
-void QueueMessage(const MSG& msg);
-void DropMessagesFor(HWND window);
-bool HasQueuedTimer(HWND window, UINT_PTR id);
-void DropTimerMessages(HWND window, UINT_PTR id);
-void WakeLoop();
-void RunModalLoop(HWND dialog);
-
-// ---- controls -----------------------------------------------------------------
-
-struct NewControl {
-    WindowKind kind = WindowKind::Button;
-    DWORD style = 0;
-    DWORD exStyle = 0;
-    int id = 0;
-    QRect rect;  // client pixels of the parent
-    QString text;
-};
-// Creates a control of the dialog; the status bar places itself.
-HWND CreateControl(HWND dialog, const NewControl& made);
-void PlaceStatusBar(HWND bar);
-QRect StatusPartRect(HWND bar, int part);
-void EditSelectAll(HWND edit);
-void SetStaticIcon(HWND control, const QIcon& icon);
-
-// ---- timers -----------------------------------------------------------------
-
-void KillTimersOf(HWND window);
-
-// ---- gdi ----------------------------------------------------------------------
 
 QColor SysColor(int index);
 HFONT NewFont(const QFont& font);
 void DeleteFontRecord(HFONT font);
 QFont FontOf(HFONT font);  // the application's font for nullptr
 void DialogBaseUnits(const QFont& font, int* baseX, int* baseY);
+
+// ---- painting (paint.cpp) ---------------------------------------------------------
+
 // Paint DCs of a dialog whose paint event ends; window DCs of a window that
 // goes away.
 void ReleaseDcsOf(HWND window, bool paintOnly);

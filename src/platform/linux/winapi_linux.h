@@ -1,15 +1,36 @@
 // Declarations of our Windows API subset for Linux; numbers are the
 // platform's documented values. Included only through platform/winapi.h.
+//
+// What the layer implements, and where:
+//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Size,
+//                        MultiByteToWideChar (UTF-8), GetTickCount, Sleep,
+//                        Get/SetPriorityClass (strongest class the OS grants)
+//   display.cpp          starting Qt on a usable display, or one line and -1
+//   handles.cpp          window records behind handles (index + generation):
+//                        relations, styles, class names, text, FindWindowA,
+//                        SendMessageA, the destruction of a window
+//   geometry.cpp         client and window rectangles, MapDialogRect,
+//                        MapWindowPoints, screen/client points, GetSystemMetrics
+//   queue.cpp            PostMessageA, SetTimer/KillTimer (thread and window
+//                        timers), the modal loop, EndDialog, keys and focus from Qt
+//   dialog_template.cpp  reading DLGTEMPLATE and DLGTEMPLATEEX, bounded by a block
+//   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls
+//   dialog_manager.cpp   the default dialog procedure: focus, tab order, default
+//                        push button, dialog keys; GetFocus/SetFocus/GetActiveWindow
+//   message_box.cpp      MessageBoxA
+//   button.cpp edit.cpp static.cpp status_bar.cpp   one file per window class
+//   paint.cpp            device contexts, BeginPaint/EndPaint, DrawEdge, GetPixel,
+//                        InvalidateRect, UpdateWindow
+//   gdi.cpp              stock fonts, LoadIconA, system colours
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#define WINAPI
 #define CALLBACK
-#define APIENTRY
 
 typedef int BOOL;
+typedef BOOL* LPBOOL;
 typedef uint8_t BYTE;
 typedef uint16_t WORD;
 typedef uint32_t DWORD;
@@ -51,9 +72,11 @@ typedef HANDLE HGLOBAL;
 
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xffff))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xffff))
+#define LOBYTE(w) ((BYTE)(((DWORD_PTR)(w)) & 0xff))
+#define HIBYTE(w) ((BYTE)((((DWORD_PTR)(w)) >> 8) & 0xff))
+#define MAKEWORD(a, b) ((WORD)(((BYTE)(((DWORD_PTR)(a)) & 0xff)) | ((WORD)((BYTE)(((DWORD_PTR)(b)) & 0xff))) << 8))
 #define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
-#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 
 struct RECT {
@@ -117,7 +140,6 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 // ---- kernel -----------------------------------------------------------
 #define GMEM_FIXED 0x0000
 #define GMEM_ZEROINIT 0x0040
-#define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 
 #define NORMAL_PRIORITY_CLASS 0x00000020
 #define IDLE_PRIORITY_CLASS 0x00000040
@@ -134,8 +156,11 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalFree(HGLOBAL memory);
 SIZE_T GlobalSize(HGLOBAL memory);
+UINT GetACP(void);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int textLength,
                         LPWSTR wide, int wideLength);
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideLength, LPSTR text,
+                        int textLength, LPCSTR defaultChar, LPBOOL usedDefaultChar);
 DWORD GetTickCount(void);
 HANDLE GetCurrentProcess(void);
 BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
@@ -147,15 +172,11 @@ DWORD GetCurrentThreadId(void);
 typedef DWORD COLORREF;
 typedef struct QsBrushHandle* HBRUSH;
 
-#define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
 #define WS_CHILD 0x40000000L
-#define WS_MINIMIZE 0x20000000L
 #define WS_VISIBLE 0x10000000L
 #define WS_DISABLED 0x08000000L
 #define WS_CLIPSIBLINGS 0x04000000L
-#define WS_CLIPCHILDREN 0x02000000L
-#define WS_MAXIMIZE 0x01000000L
 #define WS_CAPTION 0x00C00000L
 #define WS_BORDER 0x00800000L
 #define WS_DLGFRAME 0x00400000L
@@ -169,45 +190,54 @@ typedef struct QsBrushHandle* HBRUSH;
 #define WS_MAXIMIZEBOX 0x00010000L
 
 #define WS_EX_DLGMODALFRAME 0x00000001L
+#define WS_EX_NOPARENTNOTIFY 0x00000004L
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_CONTROLPARENT 0x00010000L
 
+#define DS_ABSALIGN 0x0001L
 #define DS_3DLOOK 0x0004L
 #define DS_FIXEDSYS 0x0008L
 #define DS_SETFONT 0x0040L
 #define DS_MODALFRAME 0x0080L
+#define DS_NOIDLEMSG 0x0100L
 #define DS_CENTER 0x0800L
 
 #define BS_PUSHBUTTON 0x00000000L
 #define BS_DEFPUSHBUTTON 0x00000001L
+#define BS_TYPEMASK 0x0000000FL
 
-#define ES_LEFT 0x0000L
+#define SS_CENTER 0x00000001L
+#define SS_RIGHT 0x00000002L
+#define SS_ICON 0x00000003L
+#define SS_SIMPLE 0x0000000BL
+#define SS_LEFTNOWORDWRAP 0x0000000CL
+#define SS_TYPEMASK 0x0000001FL
+#define SS_NOPREFIX 0x00000080L
+#define SS_CENTERIMAGE 0x00000200L
+
 #define ES_MULTILINE 0x0004L
-#define ES_AUTOVSCROLL 0x0040L
 #define ES_AUTOHSCROLL 0x0080L
 #define ES_READONLY 0x0800L
 #define ES_WANTRETURN 0x1000L
 
-#define WM_NULL 0x0000
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
-#define WM_MOVE 0x0003
 #define WM_SIZE 0x0005
-#define WM_ACTIVATE 0x0006
-#define WM_SETFOCUS 0x0007
-#define WM_KILLFOCUS 0x0008
-#define WM_ENABLE 0x000A
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
-#define WM_QUIT 0x0012
 #define WM_ERASEBKGND 0x0014
 #define WM_SHOWWINDOW 0x0018
+#define WM_NEXTDLGCTL 0x0028
+#define WM_VKEYTOITEM 0x002E
+#define WM_CHARTOITEM 0x002F
 #define WM_SETFONT 0x0030
 #define WM_GETFONT 0x0031
+#define WM_QUERYDRAGICON 0x0037
+#define WM_COMPAREITEM 0x0039
 #define WM_GETICON 0x007F
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
@@ -218,13 +248,17 @@ typedef struct QsBrushHandle* HBRUSH;
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
 #define WM_TIMER 0x0113
+#define WM_CTLCOLORMSGBOX 0x0132
+#define WM_CTLCOLORSTATIC 0x0138
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
 #define WM_USER 0x0400
 
 #define BM_GETSTATE 0x00F2
+#define BM_SETSTATE 0x00F3
 #define BM_CLICK 0x00F5
 #define BN_CLICKED 0
+#define BST_PUSHED 0x0004
 #define BST_FOCUS 0x0008
 
 #define EM_GETSEL 0x00B0
@@ -236,23 +270,45 @@ typedef struct QsBrushHandle* HBRUSH;
 #define EN_UPDATE 0x0400
 
 #define DM_GETDEFID (WM_USER + 0)
+#define DM_SETDEFID (WM_USER + 1)
+#define DC_HASDEFID 0x534B
 
 #define SC_CLOSE 0xF060
 
+#define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
-#define VK_SHIFT 0x10
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 
 #define IDOK 1
 #define IDCANCEL 2
+#define IDABORT 3
+#define IDRETRY 4
+#define IDIGNORE 5
+#define IDYES 6
+#define IDNO 7
+#define IDTRYAGAIN 10
+#define IDCONTINUE 11
 
 #define MB_OK 0x00000000L
+#define MB_OKCANCEL 0x00000001L
+#define MB_ABORTRETRYIGNORE 0x00000002L
+#define MB_YESNOCANCEL 0x00000003L
+#define MB_YESNO 0x00000004L
+#define MB_RETRYCANCEL 0x00000005L
+#define MB_CANCELTRYCONTINUE 0x00000006L
+#define MB_ICONHAND 0x00000010L
+#define MB_ICONQUESTION 0x00000020L
+#define MB_ICONEXCLAMATION 0x00000030L
 #define MB_ICONINFORMATION 0x00000040L
+#define MB_DEFBUTTON2 0x00000100L
+#define MB_TYPEMASK 0x0000000FL
+#define MB_ICONMASK 0x000000F0L
+#define MB_DEFMASK 0x00000F00L
 
-#define ICON_SMALL 0
 #define ICON_BIG 1
+#define ICON_SMALL2 2
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
 #define IDI_INFORMATION MAKEINTRESOURCEA(32516)
 
@@ -269,21 +325,41 @@ typedef struct QsBrushHandle* HBRUSH;
 #define BF_RIGHT 0x0004
 #define BF_BOTTOM 0x0008
 #define BF_RECT (BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM)
+#define BF_MIDDLE 0x0800
+#define BF_ADJUST 0x2000
 
 #define GWL_ID (-12)
 #define GWL_STYLE (-16)
 #define GWL_EXSTYLE (-20)
 
+#define GW_HWNDFIRST 0
+#define GW_HWNDLAST 1
 #define GW_HWNDNEXT 2
+#define GW_HWNDPREV 3
 #define GW_OWNER 4
 #define GW_CHILD 5
 
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
 
+#define COLOR_WINDOW 5
+#define COLOR_WINDOWFRAME 6
+#define COLOR_WINDOWTEXT 8
+#define COLOR_HIGHLIGHT 13
+#define COLOR_HIGHLIGHTTEXT 14
 #define COLOR_BTNFACE 15
 #define COLOR_BTNSHADOW 16
+#define COLOR_GRAYTEXT 17
+#define COLOR_BTNTEXT 18
 #define COLOR_BTNHIGHLIGHT 20
+#define COLOR_3DDKSHADOW 21
+#define COLOR_3DLIGHT 22
+#define COLOR_INFOTEXT 23
+#define COLOR_INFOBK 24
+#define CLR_INVALID 0xFFFFFFFF
+
+#define USER_TIMER_MINIMUM 0x0000000A
+#define USER_TIMER_MAXIMUM 0x7FFFFFFF
 
 INT_PTR DialogBoxIndirectParamA(HINSTANCE instance, LPCDLGTEMPLATEA dialogTemplate, HWND owner,
                                 DLGPROC dialogProc, LPARAM initParam);
@@ -306,7 +382,6 @@ HWND GetActiveWindow(void);
 HWND GetFocus(void);
 HWND SetFocus(HWND window);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
-HWND GetDesktopWindow(void);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
@@ -347,7 +422,13 @@ HGDIOBJ GetStockObject(int object);
 #define SB_GETTEXTLENGTHA (WM_USER + 3)
 #define SB_SETPARTS (WM_USER + 4)
 #define SB_GETPARTS (WM_USER + 6)
+#define SB_GETBORDERS (WM_USER + 7)
 #define SB_GETRECT (WM_USER + 10)
+#define SB_SIMPLEID 0x00FF
+#define CCS_TOP 0x00000001L
+#define CCS_NORESIZE 0x00000004L
+#define CCS_NOPARENTALIGN 0x00000008L
+#define CCS_BOTTOM 0x00000003L
 #define SBT_NOBORDERS 0x0100
 #define SBT_POPOUT 0x0200
 

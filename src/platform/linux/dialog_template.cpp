@@ -1,4 +1,4 @@
-#include "platform/linux/template_reader.h"
+#include "platform/linux/dialog_template.h"
 
 #include <cstring>
 

@@ -1,0 +1,147 @@
+#include "rounds.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "shapes.h"
+#include "suite.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Keeps the compiler from moving memory work across the clock reads.
+inline void Barrier(void* p)
+{
+    asm volatile("" : : "g"(p) : "memory");
+}
+
+Shape ShapeByName(const std::string& name)
+{
+    for (Shape s : {Shape::Shuffled, Shape::FewDistinct, Shape::AllEqual, Shape::Ascending, Shape::Descending,
+                    Shape::PipeOrgan}) {
+        if (name == ShapeName(s)) {
+            return s;
+        }
+    }
+    return Shape::Shuffled;
+}
+
+void SortCopies(std::vector<int32_t>& values, int32_t n, int32_t copies)
+{
+    for (int32_t k = 0; k < copies; ++k) {
+        std::sort(values.begin() + static_cast<ptrdiff_t>(k) * n, values.begin() + static_cast<ptrdiff_t>(k + 1) * n);
+    }
+}
+
+}  // namespace
+
+void FillCase(Case& c, int pool, uint32_t seed)
+{
+    const Shape shape = ShapeByName(c.shape);
+    const bool random = shape == Shape::Shuffled || shape == Shape::FewDistinct;
+    const int count = random ? pool : 1;
+    const size_t total = static_cast<size_t>(c.n) * static_cast<size_t>(c.copies);
+    for (int k = 0; k < count; ++k) {
+        std::vector<int32_t> values;
+        if (random) {
+            // Independent pieces of one long draw: no two copies alike, so
+            // the branch predictor cannot learn a batch.
+            values = MakeShape(shape, static_cast<int32_t>(total), seed + static_cast<uint32_t>(k));
+        } else {
+            const std::vector<int32_t> one = MakeShape(shape, c.n, seed);
+            values.reserve(total);
+            for (int32_t copy = 0; copy < c.copies; ++copy) {
+                values.insert(values.end(), one.begin(), one.end());
+            }
+        }
+        std::vector<int32_t> sorted = values;
+        SortCopies(sorted, c.n, c.copies);
+        c.inputs.push_back(std::move(values));
+        c.expected.push_back(std::move(sorted));
+    }
+}
+
+void FillTimingCase(Case& c)
+{
+    c.shape = "Timing";
+    c.copies = 1;
+    c.inputs.push_back(TimingValues());
+    c.n = static_cast<int32_t>(c.inputs.back().size());
+    std::vector<int32_t> sorted = c.inputs.back();
+    std::sort(sorted.begin(), sorted.end());
+    c.expected.push_back(std::move(sorted));
+}
+
+double RunRound(Case& c, int round)
+{
+    if (c.seconds.size() != c.routines.size()) {
+        c.seconds.assign(c.routines.size(), {});
+        c.heapWorst.assign(c.routines.size(), 0);
+    }
+    const size_t which = static_cast<size_t>(round) % c.inputs.size();
+    const std::vector<int32_t>& input = c.inputs[which];
+    std::vector<int32_t> work(input.size());
+    std::vector<size_t> order(c.routines.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        order[k] = k;
+    }
+    // The order is drawn per round, but the same on every run of the bench.
+    SplitMix rng{0x5eed0000ull + static_cast<uint64_t>(round) * 7919u + static_cast<uint64_t>(c.n)};
+    for (size_t k = order.size(); k > 1; --k) {
+        std::swap(order[k - 1], order[rng.Below(static_cast<uint32_t>(k))]);
+    }
+    double total = 0;
+    for (size_t k : order) {
+        const Routine& r = c.routines[k];
+        std::copy(input.begin(), input.end(), work.begin());
+        ApplyScan(r);
+        int32_t* const data = work.data();
+        SpanStart();
+        Barrier(data);
+        const auto t0 = Clock::now();
+        for (int32_t copy = 0; copy < c.copies; ++copy) {
+            r.sort(data + static_cast<ptrdiff_t>(copy) * c.n, c.n, r.param);
+        }
+        Barrier(data);
+        const auto t1 = Clock::now();
+        c.heapWorst[k] = std::max(c.heapWorst[k], SpanStop());
+        const double s = std::chrono::duration<double>(t1 - t0).count();
+        c.seconds[k].push_back(s);
+        total += s;
+        const std::vector<int32_t>& want = r.fill ? input : c.expected[which];
+        if (std::memcmp(work.data(), want.data(), want.size() * sizeof(int32_t)) != 0) {
+            c.failures.push_back(r.name + " on " + c.shape + "/" + std::to_string(c.n) + ", round " +
+                                 std::to_string(round + 1) + ": output wrong");
+        }
+    }
+    ApplyScan(Routine{});
+    return total;
+}
+
+RatioEstimate PairedRatio(const Case& c, size_t a, size_t b)
+{
+    if (a >= c.seconds.size() || b >= c.seconds.size()) {
+        return {};
+    }
+    return PairedRatio(c.seconds[a], c.seconds[b]);
+}
+
+int FindRoutine(const Case& c, const std::string& name)
+{
+    for (size_t k = 0; k < c.routines.size(); ++k) {
+        if (c.routines[k].name == name) {
+            return static_cast<int>(k);
+        }
+    }
+    return -1;
+}
+
+double NsPerElement(const Case& c, size_t routine)
+{
+    if (routine >= c.seconds.size() || c.seconds[routine].empty()) {
+        return 0;
+    }
+    return Median(c.seconds[routine]) * 1e9 / (static_cast<double>(c.n) * c.copies);
+}

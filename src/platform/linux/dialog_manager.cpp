@@ -1,0 +1,310 @@
+// The dialog manager: the default dialog procedure, the keyboard focus, tab
+// order, the default push button and the dialog keys (IsDialogMessage).
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/linux/user_internal.h"
+
+namespace {
+
+// SC_ values keep their four low bits for the system's own use.
+constexpr WPARAM SC_COMMAND_BITS = 0xFFF0;
+
+// A push button with the focus takes the default look; moving on to
+// anything else gives it back to the default id's button.
+void UpdateDefaultButton(WindowRecord* dialog)
+{
+    DialogRecord& d = DialogOf(dialog);
+    WindowRecord* focus = d.focusTakesDefault ? LiveWindow(d.focus) : nullptr;
+    WindowRecord* chosen = focus != nullptr && IsPushButton(focus) ? focus : FindChildById(dialog, d.defId);
+    for (WindowRecord* child : dialog->children) {
+        if (IsPushButton(child)) {
+            SetButtonDefaultLook(child, child == chosen);
+        }
+    }
+}
+
+std::vector<WindowRecord*> TabStops(WindowRecord* dialog)
+{
+    std::vector<WindowRecord*> stops;
+    for (WindowRecord* child : dialog->children) {
+        if ((child->style & (WS_TABSTOP | WS_VISIBLE | WS_DISABLED)) == (WS_TABSTOP | WS_VISIBLE)) {
+            stops.push_back(child);
+        }
+    }
+    return stops;
+}
+
+void ApplyIcon(WindowRecord* dialog)
+{
+    const DialogRecord& d = DialogOf(dialog);
+    HICON icon = LiveIcon(d.bigIcon);
+    if (icon == nullptr) {
+        icon = LiveIcon(d.smallIcon);
+    }
+    dialog->widget->setWindowIcon(icon != nullptr ? icon->icon : QIcon());
+}
+
+// Messages whose answer is the dialog procedure's own return value; for the
+// rest it is the message result, which this layer keeps at 0.
+bool AnswersDirectly(UINT message)
+{
+    return message == WM_INITDIALOG || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ||
+           message == WM_QUERYDRAGICON || message == WM_COMPAREITEM || message == WM_VKEYTOITEM ||
+           message == WM_CHARTOITEM;
+}
+
+LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    DialogRecord& d = DialogOf(dialog);
+    switch (message) {
+    case WM_SETTEXT:
+        dialog->text = FromAnsi(reinterpret_cast<const char*>(lParam));
+        SetTitle(dialog);
+        return TRUE;
+    case WM_GETTEXT:
+        return CopyAnsi(ToAnsi(dialog->text), reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
+    case WM_GETTEXTLENGTH:
+        return static_cast<LRESULT>(ToAnsi(dialog->text).size());
+    case WM_SETICON: {
+        HICON icon = LiveIcon(reinterpret_cast<void*>(lParam));
+        HICON& slot = wParam == ICON_BIG ? d.bigIcon : d.smallIcon;
+        HICON previous = slot;
+        slot = icon;
+        ApplyIcon(dialog);
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    case WM_GETICON: {
+        HICON icon = wParam == ICON_BIG ? d.bigIcon : d.smallIcon;
+        if (wParam == ICON_SMALL2 && icon == nullptr) icon = d.bigIcon;
+        return reinterpret_cast<LRESULT>(LiveIcon(icon));
+    }
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(LiveFont(dialog->font));
+    case WM_CLOSE: {
+        // Posted as a click of Cancel, unless Cancel is there and disabled.
+        WindowRecord* cancel = FindChildById(dialog, IDCANCEL);
+        if (cancel == nullptr || IsEnabled(cancel)) {
+            QueueMessage(MSG{dialog->handle, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                             reinterpret_cast<LPARAM>(HandleOf(cancel)), GetTickCount(), {0, 0}});
+        }
+        return 0;
+    }
+    case WM_SYSCOMMAND:
+        if ((wParam & SC_COMMAND_BITS) == SC_CLOSE) {
+            DispatchToWindow(dialog, WM_CLOSE, 0, 0);
+        }
+        return 0;
+    case DM_GETDEFID:
+        return MAKELONG(d.defId, DC_HASDEFID);
+    case DM_SETDEFID:
+        d.defId = static_cast<WORD>(wParam);
+        UpdateDefaultButton(dialog);
+        return TRUE;
+    case WM_NEXTDLGCTL:
+        if (LOWORD(lParam) != 0) {
+            WindowRecord* to = LiveWindow(reinterpret_cast<HWND>(wParam));
+            if (to != nullptr && to != dialog && IsSelfOrDescendant(to, dialog)) {
+                ChangeFocus(dialog, to, FocusBy::DialogManager);
+            }
+        } else {
+            MoveTabFocus(dialog, wParam != 0);
+        }
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // Qt has painted the background already
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+
+// ---- shared -----------------------------------------------------------------------------
+
+bool IsPushButton(const WindowRecord* window)
+{
+    const DWORD type = window->style & BS_TYPEMASK;
+    return window->kind == WindowKind::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+}
+
+bool IsEnabled(WindowRecord* window)
+{
+    return (window->style & WS_DISABLED) == 0 &&
+           (window->kind != WindowKind::Dialog || DialogOf(window).modalDisabled == 0);
+}
+
+void SetTitle(WindowRecord* window)
+{
+    QString title = window->text;
+    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));  // not Qt's placeholder
+    window->widget->setWindowTitle(title);
+}
+
+LRESULT DialogWindowProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const HWND handle = dialog->handle;
+    INT_PTR handled = 0;
+    if (DLGPROC proc = DialogOf(dialog).proc) {
+        handled = proc(handle, message, wParam, lParam);
+    }
+    if (LiveWindow(handle) == nullptr) {
+        return handled;
+    }
+    if (handled != 0) {
+        return AnswersDirectly(message) ? handled : 0;
+    }
+    return DefDialogProc(dialog, message, wParam, lParam);
+}
+
+// ---- focus -------------------------------------------------------------------------------
+
+WindowRecord* FirstTabStop(WindowRecord* dialog)
+{
+    const std::vector<WindowRecord*> stops = TabStops(dialog);
+    return stops.empty() ? nullptr : stops.front();
+}
+
+void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
+{
+    if (to != nullptr && (to == dialog || !IsSelfOrDescendant(to, dialog))) {
+        return;
+    }
+    DialogRecord& d = DialogOf(dialog);
+    WindowRecord* old = LiveWindow(d.focus);
+    if (old == to) {
+        if (by != FocusBy::Qt && to != nullptr && !to->widget->hasFocus()) {
+            to->widget->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    d.focus = HandleOf(to);
+    d.focusTakesDefault = by != FocusBy::Initial;
+    const bool byDialogManager = by == FocusBy::DialogManager || by == FocusBy::Initial;
+    if (by != FocusBy::Qt) {
+        if (to != nullptr) {
+            to->widget->setFocus(byDialogManager ? Qt::TabFocusReason : Qt::OtherFocusReason);
+        } else if (old != nullptr) {
+            old->widget->clearFocus();
+        }
+    }
+    UpdateDefaultButton(dialog);
+    // The dialog manager selects an edit's text when it moves the focus there.
+    if (to != nullptr && byDialogManager && to->kind == WindowKind::Edit) {
+        EditSelectAll(to);
+    }
+    const HWND toHandle = HandleOf(to);
+    if (old != nullptr && old->kind == WindowKind::Edit) {
+        NotifyParent(old, EN_KILLFOCUS);
+    }
+    if (to != nullptr && LiveWindow(toHandle) != nullptr && d.focus == toHandle && to->kind == WindowKind::Edit) {
+        NotifyParent(to, EN_SETFOCUS);
+    }
+}
+
+void MoveTabFocus(WindowRecord* dialog, bool backwards)
+{
+    const std::vector<WindowRecord*> stops = TabStops(dialog);
+    if (stops.empty()) {
+        return;
+    }
+    const size_t count = stops.size();
+    auto at = std::find(stops.begin(), stops.end(), LiveWindow(DialogOf(dialog).focus));
+    WindowRecord* next = nullptr;
+    if (at == stops.end()) {
+        next = backwards ? stops.back() : stops.front();
+    } else {
+        const size_t index = static_cast<size_t>(at - stops.begin());
+        next = stops[(index + (backwards ? count - 1 : 1)) % count];
+    }
+    ChangeFocus(dialog, next, FocusBy::DialogManager);
+}
+
+// Enter: a push button the focus has moved to, else the default id (IDOK
+// unless the template or DM_SETDEFID says otherwise).
+void PressDefaultButton(WindowRecord* dialog)
+{
+    const DialogRecord& d = DialogOf(dialog);
+    WindowRecord* focus = d.focusTakesDefault ? LiveWindow(d.focus) : nullptr;
+    if (focus != nullptr && IsPushButton(focus) && IsEnabled(focus)) {
+        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(focus->id, BN_CLICKED), reinterpret_cast<LPARAM>(focus->handle));
+        return;
+    }
+    const LRESULT def = DispatchToWindow(dialog, DM_GETDEFID, 0, 0);
+    const WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : static_cast<WORD>(IDOK);
+    WindowRecord* control = FindChildById(dialog, id);
+    if (control != nullptr && !IsEnabled(control)) {
+        return;
+    }
+    DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(HandleOf(control)));
+}
+
+// Multi-line edits want every key and handle Tab, Esc and Enter themselves.
+bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
+{
+    WindowRecord* target = LiveWindow(msg.hwnd);
+    if (msg.message != WM_KEYDOWN || target == nullptr) {
+        return false;
+    }
+    if (target->kind == WindowKind::Edit && (target->style & ES_MULTILINE) != 0) {
+        return false;
+    }
+    switch (msg.wParam) {
+    case VK_TAB:
+        MoveTabFocus(dialog, shift);
+        return true;
+    case VK_ESCAPE: {
+        WindowRecord* cancel = FindChildById(dialog, IDCANCEL);
+        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), reinterpret_cast<LPARAM>(HandleOf(cancel)));
+        return true;
+    }
+    case VK_RETURN:
+        PressDefaultButton(dialog);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- the API --------------------------------------------------------------------------------
+
+HWND GetActiveWindow(void)
+{
+    return HandleOf(ActiveModal());
+}
+
+HWND GetFocus(void)
+{
+    WindowRecord* top = TopModal();
+    return top != nullptr ? HandleOf(LiveWindow(DialogOf(top).focus)) : nullptr;
+}
+
+HWND SetFocus(HWND window)
+{
+    HWND previous = GetFocus();
+    if (window == nullptr) {
+        if (WindowRecord* top = TopModal()) {
+            ChangeFocus(top, nullptr, FocusBy::Program);
+        }
+        return previous;
+    }
+    WindowRecord* w = LiveWindow(window);
+    if (w == nullptr) {
+        return nullptr;
+    }
+    WindowRecord* top = TopLevelOf(w);
+    if (w == top) {
+        // The dialog passes its focus on to the control that last had it.
+        WindowRecord* control = LiveWindow(DialogOf(top).focus);
+        if (control == nullptr) {
+            control = FirstTabStop(top);
+        }
+        if (control != nullptr) {
+            ChangeFocus(top, control, FocusBy::DialogManager);
+        }
+        return previous;
+    }
+    ChangeFocus(top, w, FocusBy::Program);
+    return previous;
+}

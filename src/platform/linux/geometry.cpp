@@ -1,0 +1,184 @@
+// Rectangles and coordinates: client and window rectangles, the non-client
+// frame, dialog units, mapping points, and the system's metrics.
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/linux/user_internal.h"
+
+namespace {
+
+QRect ScreenRect()
+{
+    if (EnsureApp() == nullptr || QGuiApplication::primaryScreen() == nullptr) {
+        return QRect();
+    }
+    return QGuiApplication::primaryScreen()->geometry();
+}
+
+RECT ToRect(const QRect& r)
+{
+    return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+}  // namespace
+
+int MulDivRound(int number, int numerator, int denominator)
+{
+    if (denominator == 0) {
+        return -1;
+    }
+    const long long product = static_cast<long long>(number) * numerator;
+    const bool negative = (product < 0) != (denominator < 0);
+    const long long magnitude = product < 0 ? -product : product;
+    const long long divisor = denominator < 0 ? -static_cast<long long>(denominator) : denominator;
+    const long long quotient = (magnitude + divisor / 2) / divisor;  // halves away from zero
+    return static_cast<int>(negative ? -quotient : quotient);
+}
+
+QMargins NonClientOf(DWORD style, DWORD exStyle)
+{
+    int frame = 0;
+    if ((style & WS_THICKFRAME) != 0) {
+        frame = SIZING_FRAME;
+    } else if ((style & WS_DLGFRAME) != 0 || (exStyle & WS_EX_DLGMODALFRAME) != 0) {
+        frame = FIXED_FRAME;
+    } else if ((style & WS_BORDER) != 0) {
+        frame = 1;
+    }
+    if ((exStyle & WS_EX_CLIENTEDGE) != 0) {
+        frame += CLIENT_EDGE;
+    }
+    const int caption = (style & WS_CAPTION) == WS_CAPTION ? CAPTION_HEIGHT : 0;
+    return QMargins(frame, frame + caption, frame, frame);
+}
+
+QRect ClientRectOf(WindowRecord* window)
+{
+    QWidget* widget = window->widget;
+    if (window->kind == WindowKind::Edit) {
+        // The frame and scroll bars are the edit's non-client area, as on the
+        // platform; worked out here since Qt lays the viewport out lazily.
+        auto* area = static_cast<QAbstractScrollArea*>(widget);
+        area->ensurePolished();
+        const int frame = area->frameWidth();
+        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        const int right = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? bar : 0;
+        const int bottom = area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? bar : 0;
+        return QRect(frame, frame, std::max(0, widget->width() - 2 * frame - right),
+                     std::max(0, widget->height() - 2 * frame - bottom));
+    }
+    return widget->rect();
+}
+
+QPoint ClientOriginOnScreen(WindowRecord* window)
+{
+    if (window == nullptr) {
+        return QPoint(0, 0);
+    }
+    WindowRecord* top = TopLevelOf(window);
+    const QPoint topOrigin = top->widget->geometry().topLeft();
+    const QPoint inWidget = ClientRectOf(window).topLeft();
+    if (window == top) {
+        return topOrigin + inWidget;
+    }
+    return topOrigin + window->widget->mapTo(top->widget, inWidget);
+}
+
+BOOL GetClientRect(HWND window, LPRECT rect)
+{
+    WindowRecord* w = LiveWindow(window);
+    if (w == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    const QRect client = ClientRectOf(w);
+    *rect = RECT{0, 0, client.width(), client.height()};
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, LPRECT rect)
+{
+    WindowRecord* w = LiveWindow(window);
+    if (w == nullptr || rect == nullptr) {
+        return FALSE;
+    }
+    if (w->parent == nullptr) {
+        *rect = ToRect(w->widget->geometry().marginsAdded(NonClientOf(w->style, w->exStyle)));
+    } else {
+        WindowRecord* top = TopLevelOf(w);
+        const QPoint origin = top->widget->geometry().topLeft() + w->widget->mapTo(top->widget, QPoint(0, 0));
+        *rect = ToRect(QRect(origin, w->widget->size()));
+    }
+    return TRUE;
+}
+
+BOOL MapDialogRect(HWND dialog, LPRECT rect)
+{
+    WindowRecord* d = LiveWindow(dialog);
+    if (d == nullptr || d->kind != WindowKind::Dialog || rect == nullptr) {
+        return FALSE;
+    }
+    const DialogRecord& units = DialogOf(d);
+    rect->left = MulDivRound(rect->left, units.baseX, 4);
+    rect->right = MulDivRound(rect->right, units.baseX, 4);
+    rect->top = MulDivRound(rect->top, units.baseY, 8);
+    rect->bottom = MulDivRound(rect->bottom, units.baseY, 8);
+    return TRUE;
+}
+
+int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count)
+{
+    WindowRecord* source = from != nullptr ? LiveWindow(from) : nullptr;
+    WindowRecord* target = to != nullptr ? LiveWindow(to) : nullptr;
+    if ((from != nullptr && source == nullptr) || (to != nullptr && target == nullptr)) {
+        return 0;
+    }
+    const QPoint shift = ClientOriginOnScreen(source) - ClientOriginOnScreen(target);
+    for (UINT k = 0; points != nullptr && k < count; ++k) {
+        points[k].x += shift.x();
+        points[k].y += shift.y();
+    }
+    return MAKELONG(static_cast<WORD>(shift.x()), static_cast<WORD>(shift.y()));
+}
+
+BOOL ScreenToClient(HWND window, POINT* point)
+{
+    WindowRecord* w = LiveWindow(window);
+    if (w == nullptr || point == nullptr) {
+        return FALSE;
+    }
+    const QPoint origin = ClientOriginOnScreen(w);
+    point->x -= origin.x();
+    point->y -= origin.y();
+    return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, POINT* point)
+{
+    WindowRecord* w = LiveWindow(window);
+    if (w == nullptr || point == nullptr) {
+        return FALSE;
+    }
+    const QPoint origin = ClientOriginOnScreen(w);
+    point->x += origin.x();
+    point->y += origin.y();
+    return TRUE;
+}
+
+int GetSystemMetrics(int index)
+{
+    const QRect screen = ScreenRect();
+    if (screen.isNull()) {
+        return 0;
+    }
+    switch (index) {
+    case SM_CXSCREEN: return screen.width();
+    case SM_CYSCREEN: return screen.height();
+    default: return 0;
+    }
+}

@@ -1,0 +1,452 @@
+// The thread's message queue: posted messages, timers, the modal loop that
+// drains them, and the routing of Qt's keys and focus changes into it.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimerEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+#include "platform/linux/user_internal.h"
+
+namespace {
+
+bool ShiftState = false;
+
+// ---- posted messages ----------------------------------------------------------
+
+std::deque<MSG>& Queue()
+{
+    static auto* queue = new std::deque<MSG>;
+    return *queue;
+}
+
+// Receives the events that wake a modal loop for a posted message.
+class Waker : public QObject {
+protected:
+    bool event(QEvent* event) override { return event->type() == QEvent::User || QObject::event(event); }
+};
+
+Waker* TheWaker = nullptr;
+
+bool HasQueuedTimer(HWND window, UINT_PTR id)
+{
+    for (const MSG& msg : Queue()) {
+        if (msg.hwnd == window && msg.message == WM_TIMER && msg.wParam == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DropTimerMessages(HWND window, UINT_PTR id)
+{
+    auto& queue = Queue();
+    for (auto it = queue.begin(); it != queue.end();) {
+        const bool timer = it->hwnd == window && it->message == WM_TIMER && it->wParam == id;
+        it = timer ? queue.erase(it) : it + 1;
+    }
+}
+
+// ---- timers ---------------------------------------------------------------------
+
+// Thread timer ids are handed out downwards from here, as the platform does.
+constexpr UINT_PTR FIRST_THREAD_TIMER = 0x7FFF;
+constexpr UINT_PTR LAST_THREAD_TIMER = 0x0100;
+
+struct Timer {
+    HWND window;
+    UINT_PTR id;
+    TIMERPROC proc;
+    int qtId;
+};
+
+std::vector<Timer>& Timers()
+{
+    static auto* timers = new std::vector<Timer>;
+    return *timers;
+}
+
+class TimerHost : public QObject {
+protected:
+    void timerEvent(QTimerEvent* event) override
+    {
+        auto& timers = Timers();
+        auto found = std::find_if(timers.begin(), timers.end(),
+                                  [event](const Timer& t) { return t.qtId == event->timerId(); });
+        if (found == timers.end()) {
+            return;
+        }
+        const Timer timer = *found;  // the callback may kill or replace it
+        if (timer.proc != nullptr) {
+            timer.proc(timer.window, WM_TIMER, timer.id, GetTickCount());
+        } else if (timer.window != nullptr && !HasQueuedTimer(timer.window, timer.id)) {
+            QueueMessage(MSG{timer.window, WM_TIMER, timer.id, 0, GetTickCount(), {0, 0}});
+        }
+    }
+};
+
+TimerHost* Host()
+{
+    static TimerHost* host = new TimerHost;
+    return host;
+}
+
+std::vector<Timer>::iterator FindTimer(HWND window, UINT_PTR id)
+{
+    auto& timers = Timers();
+    return std::find_if(timers.begin(), timers.end(),
+                        [window, id](const Timer& t) { return t.window == window && t.id == id; });
+}
+
+UINT_PTR FreeThreadTimerId()
+{
+    static UINT_PTR next = FIRST_THREAD_TIMER;
+    for (UINT_PTR tries = 0; tries <= FIRST_THREAD_TIMER - LAST_THREAD_TIMER; ++tries) {
+        const UINT_PTR id = next;
+        next = next == LAST_THREAD_TIMER ? FIRST_THREAD_TIMER : next - 1;
+        if (FindTimer(nullptr, id) == Timers().end()) {
+            return id;
+        }
+    }
+    return 0;
+}
+
+// Also takes back a WM_TIMER still waiting in the queue.
+void StopTimer(std::vector<Timer>::iterator timer)
+{
+    Host()->killTimer(timer->qtId);
+    if (timer->window != nullptr) {
+        DropTimerMessages(timer->window, timer->id);
+    }
+    Timers().erase(timer);
+}
+
+// ---- modal loops ------------------------------------------------------------------
+
+std::vector<WindowRecord*>& ModalStack()
+{
+    static auto* stack = new std::vector<WindowRecord*>;
+    return *stack;
+}
+
+void ShowDialog(WindowRecord* dialog)
+{
+    DialogRecord& d = DialogOf(dialog);
+    DispatchToWindow(dialog, WM_SHOWWINDOW, TRUE, 0);
+    if (d.ended) {
+        return;
+    }
+    dialog->style |= WS_VISIBLE;
+    d.shown = true;
+    dialog->widget->show();
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        dialog->widget->raise();  // offscreen has no stacking and says so
+    }
+    dialog->widget->activateWindow();
+    if (WindowRecord* focus = LiveWindow(d.focus)) {
+        focus->widget->setFocus(Qt::OtherFocusReason);
+    } else {
+        dialog->widget->setFocus(Qt::OtherFocusReason);  // else Qt would pick a control itself
+    }
+}
+
+// ---- input ------------------------------------------------------------------------
+
+bool IsKeyboardMessage(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
+}
+
+// TranslateMessage's character for a key, with no keyboard layout but US.
+WPARAM CharacterOf(WPARAM vk, bool shift)
+{
+    switch (vk) {
+    case VK_RETURN: return '\r';
+    case VK_TAB: return '\t';
+    case VK_ESCAPE: return 0x1B;
+    case VK_SPACE: return ' ';
+    case VK_BACK: return '\b';
+    default: break;
+    }
+    if (vk >= '0' && vk <= '9') return vk;
+    if (vk >= 'A' && vk <= 'Z') return shift ? vk : vk - 'A' + 'a';
+    return 0;
+}
+
+// A key message as the modal loop treats it: IsDialogMessage first, then
+// DispatchMessage and TranslateMessage's character, posted or sent.
+void RouteKeyMessage(const MSG& msg, bool shift, bool posted)
+{
+    ShiftState = shift;
+    WindowRecord* target = LiveWindow(msg.hwnd);
+    if (target == nullptr) {
+        return;
+    }
+    WindowRecord* top = TopModal();
+    if (top != nullptr && IsSelfOrDescendant(target, top) && IsDialogKey(top, msg, shift)) {
+        return;
+    }
+    DispatchToWindow(target, msg.message, msg.wParam, msg.lParam);
+    if (msg.message != WM_KEYDOWN || LiveWindow(msg.hwnd) == nullptr) {
+        return;
+    }
+    const WPARAM character = CharacterOf(msg.wParam, shift);
+    if (character == 0) {
+        return;
+    }
+    if (posted) {
+        QueueMessage(MSG{msg.hwnd, WM_CHAR, character, msg.lParam, GetTickCount(), {0, 0}});
+    } else {
+        DispatchToWindow(target, WM_CHAR, character, msg.lParam);
+    }
+}
+
+// One queued message, as DialogBox's loop hands it on: keys through the
+// dialog manager, the rest to the window's procedure.
+bool DispatchOneQueued()
+{
+    auto& queue = Queue();
+    if (queue.empty()) {
+        return false;
+    }
+    const MSG msg = queue.front();
+    queue.pop_front();
+    WindowRecord* target = LiveWindow(msg.hwnd);
+    if (target == nullptr) {
+        return true;  // thread messages have no taker here; dead windows none
+    }
+    if (IsKeyboardMessage(msg.message)) {
+        const bool shift = (QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier) != 0;
+        RouteKeyMessage(msg, shift, true);
+    } else {
+        DispatchToWindow(target, msg.message, msg.wParam, msg.lParam);
+    }
+    return true;
+}
+
+// Tab, Esc and Enter go through the dialog manager as the platform's
+// IsDialogMessage would take them; every other key stays Qt's.
+class KeyRouter : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(event);
+        UINT vk = 0;
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: vk = VK_TAB; break;
+        case Qt::Key_Escape: vk = VK_ESCAPE; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: vk = VK_RETURN; break;
+        default: return false;
+        }
+        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+            return false;
+        }
+        WindowRecord* target = WindowForObject(object);
+        WindowRecord* top = TopModal();
+        if (target == nullptr || top == nullptr || !IsSelfOrDescendant(target, top)) {
+            return false;
+        }
+        if (event->type() == QEvent::KeyPress) {
+            const MSG msg{target->handle, WM_KEYDOWN, vk, 0, 0, {0, 0}};
+            const bool shift = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) != 0;
+            RouteKeyMessage(msg, shift, false);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+// ---- posted messages -----------------------------------------------------------------
+
+void QueueMessage(const MSG& msg)
+{
+    Queue().push_back(msg);
+    WakeLoop();
+}
+
+void DropMessagesFor(HWND window)
+{
+    auto& queue = Queue();
+    for (auto it = queue.begin(); it != queue.end();) {
+        it = it->hwnd == window ? queue.erase(it) : it + 1;
+    }
+}
+
+void WakeLoop()
+{
+    if (TheWaker != nullptr) {
+        QCoreApplication::postEvent(TheWaker, new QEvent(QEvent::User));
+    }
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (window != nullptr && LiveWindow(window) == nullptr) {
+        return FALSE;
+    }
+    QueueMessage(MSG{window, message, wParam, lParam, GetTickCount(), {0, 0}});
+    return TRUE;
+}
+
+// ---- timers ------------------------------------------------------------------------------
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC timerProc)
+{
+    if (window != nullptr && LiveWindow(window) == nullptr) {
+        return 0;
+    }
+    if (EnsureApp() == nullptr) {
+        return 0;
+    }
+    elapse = std::clamp<UINT>(elapse, USER_TIMER_MINIMUM, USER_TIMER_MAXIMUM);
+    // A thread timer's id only names one to replace; otherwise a new id.
+    if (window == nullptr && (id == 0 || FindTimer(nullptr, id) == Timers().end())) {
+        id = FreeThreadTimerId();
+        if (id == 0) {
+            return 0;
+        }
+    }
+    auto existing = FindTimer(window, id);
+    if (existing != Timers().end()) {
+        StopTimer(existing);
+    }
+    const int qtId = Host()->startTimer(static_cast<int>(elapse), Qt::PreciseTimer);
+    if (qtId == 0) {
+        return 0;
+    }
+    Timers().push_back(Timer{window, id, timerProc, qtId});
+    if (window == nullptr) {
+        return id;
+    }
+    return id != 0 ? id : 1;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id)
+{
+    if (window != nullptr && LiveWindow(window) == nullptr) {
+        return FALSE;
+    }
+    auto timer = FindTimer(window, id);
+    if (timer == Timers().end()) {
+        return FALSE;
+    }
+    StopTimer(timer);
+    return TRUE;
+}
+
+void KillTimersOf(HWND window)
+{
+    auto& timers = Timers();
+    for (auto it = timers.begin(); it != timers.end();) {
+        if (it->window == window) {
+            Host()->killTimer(it->qtId);
+            it = timers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- modal loops -------------------------------------------------------------------------
+
+WindowRecord* TopModal()
+{
+    return ModalStack().empty() ? nullptr : ModalStack().back();
+}
+
+WindowRecord* ActiveModal()
+{
+    const auto& stack = ModalStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (DialogOf(*it).shown) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
+INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam)
+{
+    DialogRecord& d = DialogOf(dialog);
+    const HWND owner = dialog->owner;
+    if (WindowRecord* o = LiveWindow(owner)) {
+        ++DialogOf(o).modalDisabled;
+    }
+    ModalStack().push_back(dialog);
+    WindowRecord* first = FirstTabStop(dialog);
+    const HWND firstHandle = HandleOf(first);
+    const LRESULT wantsFocus =
+        DispatchToWindow(dialog, WM_INITDIALOG, reinterpret_cast<WPARAM>(firstHandle), initParam);
+    if (!d.ended) {
+        WindowRecord* stillFirst = LiveWindow(firstHandle);
+        if (wantsFocus != 0 && stillFirst != nullptr && IsSelfOrDescendant(stillFirst, dialog)) {
+            ChangeFocus(dialog, stillFirst, FocusBy::Initial);
+        }
+        ShowDialog(dialog);
+        while (!d.ended) {
+            if (DispatchOneQueued()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);  // Qt's events too, between ours
+                continue;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        }
+    }
+    const INT_PTR result = d.result;
+    auto& stack = ModalStack();
+    stack.erase(std::remove(stack.begin(), stack.end(), dialog), stack.end());
+    if (WindowRecord* o = LiveWindow(owner)) {
+        --DialogOf(o).modalDisabled;
+    }
+    DestroyDialogWindow(dialog);
+    return result;
+}
+
+BOOL EndDialog(HWND dialog, INT_PTR result)
+{
+    WindowRecord* w = LiveWindow(dialog);
+    if (w == nullptr || w->kind != WindowKind::Dialog) {
+        return FALSE;
+    }
+    DialogRecord& d = DialogOf(w);
+    d.result = result;
+    d.ended = true;
+    if (d.shown) {
+        d.shown = false;
+        w->style &= ~WS_VISIBLE;
+        w->widget->hide();
+    }
+    WakeLoop();
+    return TRUE;
+}
+
+// ---- input ---------------------------------------------------------------------------------
+
+bool ShiftDown()
+{
+    return ShiftState;
+}
+
+void InstallInputRouting(QApplication* app)
+{
+    app->installEventFilter(new KeyRouter);
+    TheWaker = new Waker;
+    QObject::connect(app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+        if (TearingDown() || now == nullptr) {
+            return;
+        }
+        WindowRecord* window = WindowForObject(now);
+        if (window == nullptr || window->parent == nullptr) {
+            return;  // only controls hold the focus in a dialog
+        }
+        ChangeFocus(TopLevelOf(window), window, FocusBy::Qt);
+    });
+}

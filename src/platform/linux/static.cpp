@@ -1,0 +1,68 @@
+// The "Static" class: text and icons over QLabel.
+#include <QLabel>
+
+#include "platform/linux/user_internal.h"
+
+namespace {
+
+// "&&" shows one ampersand, "&x" an x (the platform underlines it).
+QString WithoutPrefixes(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        if (text[k] == QLatin1Char('&') && k + 1 < text.size()) {
+            ++k;
+        }
+        shown += text[k];
+    }
+    return shown;
+}
+
+void ShowStaticText(WindowRecord* control)
+{
+    auto* label = static_cast<QLabel*>(control->widget);
+    if ((control->style & SS_TYPEMASK) == SS_ICON) {
+        return;
+    }
+    label->setText((control->style & SS_NOPREFIX) != 0 ? control->text : WithoutPrefixes(control->text));
+}
+
+}  // namespace
+
+QWidget* CreateStaticWidget(WindowRecord* control, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setContentsMargins(0, 0, 0, 0);
+    const DWORD type = control->style & SS_TYPEMASK;
+    Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
+    align |= (control->style & SS_CENTERIMAGE) != 0 || type == SS_ICON ? Qt::AlignVCenter : Qt::AlignTop;
+    label->setAlignment(align);
+    label->setWordWrap(type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE);
+    return label;
+}
+
+void SetStaticIcon(WindowRecord* control, const QIcon& icon)
+{
+    static_cast<QLabel*>(control->widget)->setPixmap(icon.pixmap(control->widget->size()));
+}
+
+LRESULT StaticProc(WindowRecord* control, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT result = 0;
+    if (DefControlMessage(control, message, wParam, lParam, control->text, &result)) {
+        return result;
+    }
+    switch (message) {
+    case WM_CREATE:
+        ShowStaticText(control);
+        return 0;
+    case WM_SETTEXT:
+        control->text = FromAnsi(reinterpret_cast<const char*>(lParam));
+        ShowStaticText(control);
+        return TRUE;
+    default:
+        return 0;
+    }
+}

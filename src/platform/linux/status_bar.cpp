@@ -1,0 +1,210 @@
+// The status bar class "msctls_statusbar32": parts along the dialog's
+// bottom, each with its text and border.
+#include <QFontMetrics>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+
+#include <algorithm>
+
+#include "platform/linux/user_internal.h"
+
+namespace {
+
+constexpr size_t MAX_STATUS_PARTS = 256;
+
+// The status bar's metrics: its height is the font's plus this, parts start
+// this far down and sit this far apart.
+constexpr int STATUS_PADDING = 6;
+constexpr int STATUS_BORDER_Y = 2;
+constexpr int STATUS_GAP = 2;
+constexpr int STATUS_TEXT_INSET = 3;
+
+struct StatusPart {
+    QString text;
+    WORD type = 0;  // SBT_* drawing type, as SB_GETTEXT reports it
+};
+
+struct StatusBarRecord : ClassRecord {
+    std::vector<int> edges{-1};
+    std::vector<StatusPart> parts{StatusPart{}};
+};
+
+StatusBarRecord& StatusOf(WindowRecord* bar)
+{
+    return *static_cast<StatusBarRecord*>(bar->classData.get());
+}
+
+int StatusHeight(WindowRecord* bar)
+{
+    return QFontMetrics(bar->widget->font()).height() + STATUS_PADDING;
+}
+
+void PlaceStatusBar(WindowRecord* bar)
+{
+    if ((bar->style & CCS_NORESIZE) != 0) {
+        return;
+    }
+    const QWidget* parent = bar->parent->widget;
+    const int height = StatusHeight(bar);
+    int y = (bar->style & CCS_BOTTOM) == CCS_TOP ? 0 : parent->height() - height;
+    if ((bar->style & CCS_NOPARENTALIGN) != 0) {
+        y = bar->widget->y();
+    }
+    bar->widget->setGeometry(0, y, parent->width(), height);
+}
+
+QRect StatusPartRect(WindowRecord* bar, int part)
+{
+    const StatusBarRecord& state = StatusOf(bar);
+    const int width = bar->widget->width();
+    auto rightOf = [&](int k) {
+        const int edge = state.edges[static_cast<size_t>(k)];
+        return edge < 0 ? width : edge;
+    };
+    const int left = part == 0 ? 0 : rightOf(part - 1) + STATUS_GAP;
+    const int right = rightOf(part);
+    return QRect(left, STATUS_BORDER_Y, std::max(0, right - left), bar->widget->height() - STATUS_BORDER_Y);
+}
+
+void DrawThinBorder(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
+{
+    if (r.width() <= 0 || r.height() <= 0) {
+        return;
+    }
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
+}
+
+class StatusWidget : public QWidget {
+public:
+    StatusWidget(HWND self, QWidget* parent) : QWidget(parent), self_(self) {}
+
+protected:
+    // Each part in its sunken border; a tab centres what follows, a second
+    // one right-aligns it.
+    void paintEvent(QPaintEvent*) override
+    {
+        WindowRecord* bar = LiveWindow(self_);
+        if (bar == nullptr || TearingDown()) {
+            return;
+        }
+        const StatusBarRecord& state = StatusOf(bar);
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        for (size_t k = 0; k < state.parts.size(); ++k) {
+            const QRect part = StatusPartRect(bar, static_cast<int>(k));
+            const WORD type = state.parts[k].type;
+            if ((type & SBT_NOBORDERS) == 0) {
+                const bool out = (type & SBT_POPOUT) != 0;
+                DrawThinBorder(painter, part, SysColor(out ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW),
+                               SysColor(out ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+            }
+            const QRect inside = part.adjusted(STATUS_TEXT_INSET, 1, -STATUS_TEXT_INSET, -1);
+            const QStringList pieces = state.parts[k].text.split(QLatin1Char('\t'));
+            const Qt::Alignment aligns[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+            painter.save();
+            painter.setClipRect(inside);
+            for (qsizetype p = 0; p < pieces.size() && p < 3; ++p) {
+                painter.drawText(inside, static_cast<int>(aligns[p] | Qt::AlignVCenter | Qt::TextSingleLine), pieces[p]);
+            }
+            painter.restore();
+        }
+    }
+
+private:
+    HWND self_;
+};
+
+}  // namespace
+
+QWidget* CreateStatusWidget(WindowRecord* bar, QWidget* parent)
+{
+    bar->classData = std::make_unique<StatusBarRecord>();
+    return new StatusWidget(bar->handle, parent);
+}
+
+LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    StatusBarRecord& state = StatusOf(bar);
+    const QString& first = state.parts.front().text;
+    LRESULT result = 0;
+    if (message != WM_SETFONT && DefControlMessage(bar, message, wParam, lParam, first, &result)) {
+        return result;
+    }
+    auto textResult = [&state](size_t part, char* copyTo) -> LRESULT {
+        if (part >= state.parts.size()) return 0;
+        const std::string bytes = ToAnsi(state.parts[part].text);
+        if (copyTo != nullptr) bytes.copy(copyTo, bytes.size()), copyTo[bytes.size()] = '\0';
+        return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(std::min<size_t>(bytes.size(), 0xFFFF), state.parts[part].type)));
+    };
+    switch (message) {
+    case WM_CREATE:
+        // Status bars ignore the given rectangle and take the parent's bottom.
+        state.parts[0].text = bar->text;
+        PlaceStatusBar(bar);
+        return 0;
+    case WM_SETFONT:
+        DefControlMessage(bar, message, wParam, lParam, first, &result);
+        PlaceStatusBar(bar);
+        return 0;
+    case WM_SIZE:
+        PlaceStatusBar(bar);
+        return 0;
+    case WM_SETTEXT:
+        state.parts.front() = StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), 0};
+        bar->widget->update();
+        return TRUE;
+    case SB_SETTEXTA: {
+        const size_t part = LOBYTE(wParam);
+        if (part == SB_SIMPLEID || part >= state.parts.size()) return FALSE;
+        state.parts[part] = StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), MAKEWORD(0, HIBYTE(LOWORD(wParam)))};
+        bar->widget->update();
+        return TRUE;
+    }
+    case SB_GETTEXTA:
+        return textResult(wParam, reinterpret_cast<char*>(lParam));
+    case SB_GETTEXTLENGTHA:
+        return textResult(wParam, nullptr);
+    case SB_SETPARTS: {
+        const auto* edges = reinterpret_cast<const int*>(lParam);
+        if (wParam == 0 || wParam > MAX_STATUS_PARTS || edges == nullptr) return FALSE;
+        state.edges.assign(edges, edges + wParam);
+        state.parts.resize(wParam);  // kept parts keep their text
+        bar->widget->update();
+        return TRUE;
+    }
+    case SB_GETPARTS: {
+        auto* edges = reinterpret_cast<int*>(lParam);
+        for (size_t k = 0; edges != nullptr && k < std::min<size_t>(wParam, state.edges.size()); ++k) {
+            edges[k] = state.edges[k];
+        }
+        return static_cast<LRESULT>(state.edges.size());
+    }
+    case SB_GETRECT: {
+        auto* rect = reinterpret_cast<RECT*>(lParam);
+        if (rect == nullptr || wParam >= state.parts.size()) return FALSE;
+        const QRect part = StatusPartRect(bar, static_cast<int>(wParam));
+        *rect = RECT{part.left(), part.top(), part.left() + part.width(), part.top() + part.height()};
+        return TRUE;
+    }
+    case SB_GETBORDERS: {
+        auto* borders = reinterpret_cast<int*>(lParam);
+        if (borders == nullptr) return FALSE;
+        borders[0] = 0;
+        borders[1] = STATUS_BORDER_Y;
+        borders[2] = STATUS_GAP;
+        return TRUE;
+    }
+    default:
+        return 0;
+    }
+}
+
+void InitCommonControls(void)
+{
+    // The status bar class is always there.
+}

@@ -1,0 +1,96 @@
+// Partition with block scans, included by each block-scan source after it
+// defines, for its block width SCAN_WIDTH:
+//   ScanBlock  Splat(int32_t v)                 the value in every lane
+//   uint32_t   BelowMask(const int32_t* p, b)   bit k set when p[k] < pivot
+//   uint32_t   AboveMask(const int32_t* p, b)   bit k set when p[k] > pivot
+// and the include defines the static PartitionBlocks. The source's target
+// options apply to it, so each width gets its own compiled copy.
+#pragma once
+
+#include <cstdint>
+
+// Upward scan from i: the first position at or after i whose value is not
+// below the pivot. One exists at or before end, which every block read
+// stays inside of. The next element is tried alone first: with many equal
+// keys most scans stop at once, and a block read would only add latency.
+static inline __attribute__((always_inline)) int32_t* ScanUp(int32_t* i, const int32_t* end,
+                                                             int32_t pivot, ScanBlock b)
+{
+    if (__builtin_expect(!(*i < pivot), 1)) {
+        return i;
+    }
+    ++i;
+    constexpr uint32_t ALL = (1u << SCAN_WIDTH) - 1;
+    while (end - i >= SCAN_WIDTH - 1) {
+        const uint32_t stop = BelowMask(i, b) ^ ALL;
+        if (stop != 0) {
+            return i + __builtin_ctz(stop);
+        }
+        i += SCAN_WIDTH;
+    }
+    while (*i < pivot) {
+        ++i;
+    }
+    return i;
+}
+
+// Downward scan from j, bounded by i as the one-at-a-time scan is: the last
+// position in [i, j] whose value is not above the pivot, or a position below
+// i when there is none (the caller then only needs to see j < i). Blocks are
+// read down to lo, the range's first position, and no further.
+static inline __attribute__((always_inline)) int32_t* ScanDown(int32_t* j, const int32_t* i,
+                                                               const int32_t* lo, int32_t pivot,
+                                                               ScanBlock b)
+{
+    if (__builtin_expect(!(*j > pivot), 1)) {
+        return j;
+    }
+    --j;
+    constexpr uint32_t ALL = (1u << SCAN_WIDTH) - 1;
+    while (j - lo >= SCAN_WIDTH - 1) {
+        int32_t* const base = j - (SCAN_WIDTH - 1);
+        const uint32_t stop = AboveMask(base, b) ^ ALL;
+        if (stop != 0) {
+            return base + (31 - __builtin_clz(stop));
+        }
+        j = base - 1;
+        if (j < i) {
+            return j;
+        }
+    }
+    while (j >= i && *j > pivot) {
+        --j;
+    }
+    return j;
+}
+
+// first..last one-based inclusive, as Partition.
+static inline __attribute__((always_inline)) int32_t PartitionBlocks(int32_t* array, int32_t first,
+                                                                     int32_t last)
+{
+    if (first > last - 1) {
+        return first;
+    }
+    int32_t* const e = array - 1;  // e[k] is position k
+    int32_t* const lo = e + first;
+    int32_t* const end = e + last;
+    const int32_t pivot = *end;
+    const ScanBlock b = Splat(pivot);
+    int32_t* i = ScanUp(lo, end, pivot, b);
+    int32_t* j = ScanDown(end - 1, i, lo, pivot, b);
+    while (i <= j) {
+        const int32_t t = *i;
+        *i = *j;
+        *j = t;
+        ++i;
+        --j;
+        if (i > j) {
+            break;
+        }
+        i = ScanUp(i, end, pivot, b);
+        j = ScanDown(j, i, lo, pivot, b);
+    }
+    *end = *i;
+    *i = pivot;
+    return static_cast<int32_t>(i - e);
+}
