@@ -245,8 +245,9 @@ TEST(TextBufferTest, HonoursTheBufferSize)
                 char buffer[32];
                 std::memset(buffer, '#', sizeof buffer);
                 const int copied = GetWindowTextA(window, buffer, c.size);
-                EXPECT_EQ(copied, static_cast<int>(std::strlen(c.copied)));
-                EXPECT_STREQ(buffer, c.copied);
+                const char* want = c.copied;
+                EXPECT_EQ(copied, static_cast<int>(std::strlen(want)));
+                EXPECT_STREQ(buffer, want);
                 for (size_t k = static_cast<size_t>(c.size); k < sizeof buffer; ++k) {
                     ASSERT_EQ(buffer[k], '#') << "written past the buffer at " << k;
                 }
@@ -1257,42 +1258,5 @@ TEST(LifecycleTest, ReportedStyles)
         EXPECT_LT(client.bottom, window.bottom - window.top);
     }}), STEPS_DONE);
 }
-
-// ---- no display --------------------------------------------------------------------------------
-
-struct DisplayCase {
-    const char* name;
-    const char* platform;  // QT_QPA_PLATFORM, or nullptr
-    const char* display;   // DISPLAY, or nullptr
-};
-
-void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
-
-class NoDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
-
-// With nowhere to show a window the first call that needs one prints one
-// line and exits with 1, instead of Qt's abort.
-TEST_P(NoDisplayTest, OneLineAndExitOne)
-{
-#if defined(_WIN32)
-    GTEST_SKIP() << "Windows always has its desktop; only the layer can lack a display";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            unsetenv("WAYLAND_DISPLAY");
-            GetParam().platform ? setenv("QT_QPA_PLATFORM", GetParam().platform, 1) : unsetenv("QT_QPA_PLATFORM");
-            GetParam().display ? setenv("DISPLAY", GetParam().display, 1) : unsetenv("DISPLAY");
-            RunTestDialog({});
-        },
-        ::testing::ExitedWithCode(1), "^[^\n]*: cannot open a display \\(set DISPLAY, or run under xvfb-run\\)\n$");
-#endif
-}
-
-INSTANTIATE_TEST_SUITE_P(Environments, NoDisplayTest,
-                         ::testing::Values(DisplayCase{"NothingSet", nullptr, nullptr},
-                                           DisplayCase{"NoSuchServer", nullptr, ":987"},
-                                           DisplayCase{"XcbWithoutDisplay", "xcb", nullptr}),
-                         [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

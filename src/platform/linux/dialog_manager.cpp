@@ -181,6 +181,9 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
     }
     d.focus = HandleOf(to);
     d.navigatedDefault = by == FocusBy::DialogManager && to != nullptr && IsPushButton(to) ? to->handle : nullptr;
+    // The focus cue moves with the focus.
+    if (old != nullptr) old->widget->update();
+    if (to != nullptr) to->widget->update();
     const bool byDialogManager = by == FocusBy::DialogManager || by == FocusBy::Initial;
     if (by != FocusBy::Qt) {
         if (to != nullptr) {

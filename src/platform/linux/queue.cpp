@@ -2,6 +2,8 @@
 // drains them, and the routing of Qt's keys and focus changes into it.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -275,6 +277,9 @@ private:
     // IsDialogMessage would take them; every other key stays Qt's.
     static bool RouteKey(QObject* object, QKeyEvent* key)
     {
+        if (QApplication::activePopupWidget() != nullptr) {
+            return false;  // an open menu takes every key
+        }
         WindowRecord* target = WindowForObject(object);
         if (Blocked(target)) {
             WindowRecord* active = ActiveModal();
@@ -310,7 +315,97 @@ private:
     }
 };
 
+// Keys in an open menu as the platform's menu loop takes them: Enter with
+// nothing chosen closes the menu, Tab does nothing; the rest is Qt's.
+class MenuKeys : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        auto* menu = qobject_cast<QMenu*>(object);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (menu == nullptr) {
+            return false;
+        }
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && menu->activeAction() == nullptr) {
+            menu->close();
+            return true;
+        }
+        return false;
+    }
+};
+
+int QtKeyOf(WPARAM vk)
+{
+    switch (vk) {
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    default: break;
+    }
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        return static_cast<int>(vk);  // Qt numbers these keys as their letters
+    }
+    return 0;
+}
+
+// A posted key message, delivered to the open menu as Qt's key event.
+void KeyToMenu(QMenu* menu, const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) {
+        return;  // characters choose nothing here
+    }
+    const int key = QtKeyOf(msg.wParam);
+    if (key == 0) {
+        return;
+    }
+    QKeyEvent event(msg.message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(menu, &event);
+}
+
 }  // namespace
+
+// ---- popup menus ------------------------------------------------------------------------
+
+void RunPopupMenu(QMenu* menu, const QPoint& at)
+{
+    MenuKeys keys;
+    menu->installEventFilter(&keys);
+    QPointer<QMenu> open(menu);
+    menu->popup(at);
+    while (open != nullptr && open->isVisible()) {
+        auto& queue = Queue();
+        if (!queue.empty()) {
+            const MSG msg = queue.front();
+            queue.pop_front();
+            if (IsKeyboardMessage(msg.message)) {
+                KeyToMenu(open, msg);
+            } else if (WindowRecord* target = LiveWindow(msg.hwnd)) {
+                DispatchToWindow(target, msg.message, msg.wParam, msg.lParam);
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            continue;
+        }
+        if (DispatchDueTimer()) {  // timers too, when no posted message waits
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (open != nullptr) {
+        open->removeEventFilter(&keys);
+    }
+}
 
 // ---- posted messages -----------------------------------------------------------------
 

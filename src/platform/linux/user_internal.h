@@ -18,6 +18,7 @@
 #include "platform/winapi.h"
 
 class QApplication;
+class QMenu;
 class QObject;
 class QPainter;
 class QWidget;
@@ -108,8 +109,8 @@ void NotifyParent(WindowRecord* control, WORD code);
 
 // ---- display and application (display.cpp) ---------------------------------
 
-// Creates QApplication on first use; exits with one line on stderr when no
-// display can be opened.
+// Creates QApplication on first use; nullptr, after one line on stderr,
+// when no display or platform plugin can be used.
 QApplication* EnsureApp();
 // True while records are being torn down: Qt's signals are ignored then.
 bool TearingDown();
@@ -154,6 +155,9 @@ bool ShiftDown();
 
 // Modal loops: the innermost is at the back.
 WindowRecord* TopModal();
+// Shows a popup menu at a screen point and runs its loop until it closes:
+// posted keys go to the menu, other posted messages to their windows.
+void RunPopupMenu(QMenu* menu, const QPoint& at);
 WindowRecord* ActiveModal();  // the innermost modal window that is showing
 // What DialogBox does once the window and its controls exist: WM_INITDIALOG,
 // the first focus, showing, the loop until EndDialog, and the teardown.
