@@ -224,6 +224,36 @@ void MoveTabFocus(WindowRecord* dialog, bool backwards)
     ChangeFocus(dialog, next, FocusBy::DialogManager);
 }
 
+// The arrow keys' move: to the next (or previous) visible, enabled control
+// of the focus's group, wrapping; a group runs from a WS_GROUP control to
+// the next one.
+void MoveGroupFocus(WindowRecord* dialog, WindowRecord* from, bool backwards)
+{
+    const std::vector<WindowRecord*>& children = dialog->children;
+    const auto at = std::find(children.begin(), children.end(), from);
+    if (at == children.end()) {
+        return;
+    }
+    auto first = at;
+    while (first != children.begin() && ((*first)->style & WS_GROUP) == 0) {
+        --first;
+    }
+    auto last = at + 1;
+    while (last != children.end() && ((*last)->style & WS_GROUP) == 0) {
+        ++last;
+    }
+    const std::vector<WindowRecord*> group(first, last);
+    const size_t count = group.size();
+    const size_t index = static_cast<size_t>(at - first);
+    for (size_t step = 1; step < count; ++step) {
+        WindowRecord* next = group[(index + (backwards ? count - step : step)) % count];
+        if ((next->style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE) {
+            ChangeFocus(dialog, next, FocusBy::DialogManager);
+            return;
+        }
+    }
+}
+
 // Enter: a push button keyboard navigation has moved to, else the default
 // id (IDOK unless the template or DM_SETDEFID says otherwise).
 void PressDefaultButton(WindowRecord* dialog)
@@ -265,6 +295,15 @@ bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
     }
     case VK_RETURN:
         PressDefaultButton(dialog);
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (target->kind == WindowKind::Edit || target == dialog) {
+            return false;  // edits move their caret
+        }
+        MoveGroupFocus(dialog, target, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
         return true;
     default:
         return false;

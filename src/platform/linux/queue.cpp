@@ -273,8 +273,8 @@ private:
         return target != nullptr && active != nullptr && TopLevelOf(target) != active;
     }
 
-    // Tab, Esc and Enter go through the dialog manager as the platform's
-    // IsDialogMessage would take them; every other key stays Qt's.
+    // Tab, Esc, Enter and the arrow keys go through the dialog manager as the
+    // platform's IsDialogMessage would take them; every other key stays Qt's.
     static bool RouteKey(QObject* object, QKeyEvent* key)
     {
         if (QApplication::activePopupWidget() != nullptr) {
@@ -297,7 +297,15 @@ private:
         case Qt::Key_Escape: vk = VK_ESCAPE; break;
         case Qt::Key_Return:
         case Qt::Key_Enter: vk = VK_RETURN; break;
+        case Qt::Key_Left: vk = VK_LEFT; break;
+        case Qt::Key_Up: vk = VK_UP; break;
+        case Qt::Key_Right: vk = VK_RIGHT; break;
+        case Qt::Key_Down: vk = VK_DOWN; break;
         default: return false;
+        }
+        const bool arrow = vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
+        if (arrow && target != nullptr && target->kind == WindowKind::Edit) {
+            return false;  // the edit's own caret keys
         }
         if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
             return false;

@@ -295,6 +295,10 @@ typedef struct QsBrushHandle* HBRUSH;
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
 
 #define IDOK 1
 #define IDCANCEL 2
