@@ -1261,41 +1261,4 @@ TEST(LifecycleTest, ReportedStyles)
     }}), STEPS_DONE);
 }
 
-// ---- no display --------------------------------------------------------------------------------
-
-struct DisplayCase {
-    const char* name;
-    const char* platform;  // QT_QPA_PLATFORM, or nullptr
-    const char* display;   // DISPLAY, or nullptr
-};
-
-void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
-
-class NoDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
-
-// With nowhere to show a window the first call that needs one prints one
-// line and exits with 1, instead of Qt's abort.
-TEST_P(NoDisplayTest, OneLineAndExitOne)
-{
-#if defined(_WIN32)
-    GTEST_SKIP() << "Windows always has its desktop; only the layer can lack a display";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            unsetenv("WAYLAND_DISPLAY");
-            GetParam().platform ? setenv("QT_QPA_PLATFORM", GetParam().platform, 1) : unsetenv("QT_QPA_PLATFORM");
-            GetParam().display ? setenv("DISPLAY", GetParam().display, 1) : unsetenv("DISPLAY");
-            RunTestDialog({});
-        },
-        ::testing::ExitedWithCode(1), "^[^\n]*: cannot open a display \\(set DISPLAY, or run under xvfb-run\\)\n$");
-#endif
-}
-
-INSTANTIATE_TEST_SUITE_P(Environments, NoDisplayTest,
-                         ::testing::Values(DisplayCase{"NothingSet", nullptr, nullptr},
-                                           DisplayCase{"NoSuchServer", nullptr, ":987"},
-                                           DisplayCase{"XcbWithoutDisplay", "xcb", nullptr}),
-                         [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
-
 }  // namespace

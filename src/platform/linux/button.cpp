@@ -1,6 +1,10 @@
 // The "Button" class: push buttons over QPushButton.
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "platform/linux/user_internal.h"
 
@@ -30,7 +34,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        QPushButton::paintEvent(event);
+        PaintPanelAndLabel(event);
         WindowRecord* button = WindowForObject(this);
         if (button == nullptr || button->widget != this || !HoldsFocus(button)) {
             return;
@@ -58,6 +62,37 @@ protected:
     }
 
 private:
+    // Qt's style paints a button's panel through an image the size of the whole
+    // button: for one far larger than the screen that is gigabytes. Such a panel
+    // is painted only over what can show of it and a little beyond, so that its
+    // edges stay out of sight; the label and focus frame keep their places in
+    // the whole button.
+    void PaintPanelAndLabel(QPaintEvent* event)
+    {
+        const QScreen* shownOn = screen();
+        const QSize screenSize = shownOn != nullptr ? shownOn->size() : QSize(4096, 4096);
+        if (width() <= screenSize.width() && height() <= screenSize.height()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        constexpr int BEYOND = 16;  // more than any style's bevel
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QStyleOptionButton panel = option;
+        panel.rect = visibleRegion().boundingRect().adjusted(-BEYOND, -BEYOND, BEYOND, BEYOND) & rect();
+        painter.drawControl(QStyle::CE_PushButtonBevel, panel);
+        QStyleOptionButton label = option;
+        label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawControl(QStyle::CE_PushButtonLabel, label);
+        if ((option.state & QStyle::State_HasFocus) != 0) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+
     static bool HoldsFocus(WindowRecord* button)
     {
         WindowRecord* top = TopLevelOf(button);

@@ -109,8 +109,8 @@ void NotifyParent(WindowRecord* control, WORD code);
 
 // ---- display and application (display.cpp) ---------------------------------
 
-// Creates QApplication on first use; exits with one line on stderr when no
-// display can be opened.
+// Creates QApplication on first use; nullptr, after one line on stderr,
+// when no display or platform plugin can be used.
 QApplication* EnsureApp();
 // True while records are being torn down: Qt's signals are ignored then.
 bool TearingDown();
