@@ -6,7 +6,7 @@
 #
 #   tests/package/deb.sh PACKAGE.deb
 #
-# QISORT_SCREENSHOT: passed on to the end-to-end script.
+# QISORT_SCREENSHOT_DIR: passed on to the end-to-end script.
 set -euo pipefail
 [ $# = 1 ] || { echo "usage: $0 PACKAGE.deb" >&2; exit 2; }
 deb=$(realpath "$1")
