@@ -16,8 +16,8 @@ constexpr WPARAM SC_COMMAND_BITS = 0xFFF0;
 void UpdateDefaultButton(WindowRecord* dialog)
 {
     DialogRecord& d = DialogOf(dialog);
-    WindowRecord* focus = d.focusTakesDefault ? LiveWindow(d.focus) : nullptr;
-    WindowRecord* chosen = focus != nullptr && IsPushButton(focus) ? focus : FindChildById(dialog, d.defId);
+    WindowRecord* navigated = LiveWindow(d.navigatedDefault);
+    WindowRecord* chosen = navigated != nullptr ? navigated : FindChildById(dialog, d.defId);
     for (WindowRecord* child : dialog->children) {
         if (IsPushButton(child)) {
             SetButtonDefaultLook(child, child == chosen);
@@ -68,7 +68,7 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(ToAnsi(dialog->text).size());
     case WM_SETICON: {
-        HICON icon = LiveIcon(reinterpret_cast<void*>(lParam));
+        HICON icon = reinterpret_cast<HICON>(lParam);  // kept as given, as the platform keeps it
         HICON& slot = wParam == ICON_BIG ? d.bigIcon : d.smallIcon;
         HICON previous = slot;
         slot = icon;
@@ -78,10 +78,10 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_GETICON: {
         HICON icon = wParam == ICON_BIG ? d.bigIcon : d.smallIcon;
         if (wParam == ICON_SMALL2 && icon == nullptr) icon = d.bigIcon;
-        return reinterpret_cast<LRESULT>(LiveIcon(icon));
+        return reinterpret_cast<LRESULT>(icon);
     }
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(LiveFont(dialog->font));
+        return reinterpret_cast<LRESULT>(dialog->font);
     case WM_CLOSE: {
         // Posted as a click of Cancel, unless Cancel is there and disabled.
         WindowRecord* cancel = FindChildById(dialog, IDCANCEL);
@@ -180,7 +180,10 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
         return;
     }
     d.focus = HandleOf(to);
-    d.focusTakesDefault = by != FocusBy::Initial;
+    d.navigatedDefault = by == FocusBy::DialogManager && to != nullptr && IsPushButton(to) ? to->handle : nullptr;
+    // The focus cue moves with the focus.
+    if (old != nullptr) old->widget->update();
+    if (to != nullptr) to->widget->update();
     const bool byDialogManager = by == FocusBy::DialogManager || by == FocusBy::Initial;
     if (by != FocusBy::Qt) {
         if (to != nullptr) {
@@ -221,14 +224,15 @@ void MoveTabFocus(WindowRecord* dialog, bool backwards)
     ChangeFocus(dialog, next, FocusBy::DialogManager);
 }
 
-// Enter: a push button the focus has moved to, else the default id (IDOK
-// unless the template or DM_SETDEFID says otherwise).
+// Enter: a push button keyboard navigation has moved to, else the default
+// id (IDOK unless the template or DM_SETDEFID says otherwise).
 void PressDefaultButton(WindowRecord* dialog)
 {
     const DialogRecord& d = DialogOf(dialog);
-    WindowRecord* focus = d.focusTakesDefault ? LiveWindow(d.focus) : nullptr;
-    if (focus != nullptr && IsPushButton(focus) && IsEnabled(focus)) {
-        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(focus->id, BN_CLICKED), reinterpret_cast<LPARAM>(focus->handle));
+    WindowRecord* navigated = LiveWindow(d.navigatedDefault);
+    if (navigated != nullptr && IsEnabled(navigated)) {
+        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(navigated->id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(navigated->handle));
         return;
     }
     const LRESULT def = DispatchToWindow(dialog, DM_GETDEFID, 0, 0);
