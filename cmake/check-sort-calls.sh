@@ -24,7 +24,7 @@ function flush(   target, resolved) {
             else if (!(target in allowed)) { print fn ": calls " target ": " line; bad = 1 }
             else if (resolved && !atentry) { print fn ": calls into the body of " target ": " line; bad = 1 }
             else if (target == fn) selfcalls[fn]++
-        } else if (op ~ /^jmp/ && operand !~ /\*/ && (target != fn || atentry)) {
+        } else if (op ~ /^jmp/ && operand !~ /\*/ && (target != fn || (atentry && !piece))) {
             print fn ": jumps to " target " in place of a call: " line; bad = 1
         } else if (op ~ /^jmp/ && operand ~ /\*/) {
             print fn ": indirect jump: " line; bad = 1
@@ -54,9 +54,10 @@ BEGIN {
     split(line, f, "\t"); ins = f[2]
     op = ins; sub(/[ \t].*$/, "", op)
     operand = ""
-    atentry = 0
+    atentry = 0; piece = 0
     if (match(ins, /<[^>]+>/)) {
-        atentry = substr(ins, RSTART, RLENGTH) !~ /\+0x|\./  # the first byte of a function
+        atentry = substr(ins, RSTART, RLENGTH) !~ /\+0x/   # the first byte of a function
+        piece = substr(ins, RSTART, RLENGTH) ~ /\./       # a part the compiler split off
         operand = base(substr(ins, RSTART + 1, RLENGTH - 2))
     }
     else if (ins ~ /\*/) operand = "*"
@@ -65,7 +66,7 @@ BEGIN {
 }
 END {
     flush()
-    for (k in routine) if (!seen[k]) { print "no code found for " k; bad = 1 }
+    for (k in r) if (!seen[r[k]]) { print "no code found for " r[k]; bad = 1 }
     split("_Z9QuickSortPiii _Z6QiSortPiii", q, " ")
     for (k in q) if (selfcalls[q[k]] < 2) {
         print q[k] ": " selfcalls[q[k]] + 0 " calls to itself, not two"; bad = 1
