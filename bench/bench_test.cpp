@@ -159,7 +159,7 @@ std::vector<int32_t> Scans()
     return scans;
 }
 
-class ScanTest : public ::testing::TestWithParam<int32_t> {
+class StepsTest : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override
     {
@@ -175,7 +175,7 @@ private:
 
 // At cut-off 16 the sweep's routine makes QiSort's calls, in QiSort's order,
 // on the same arrangements, and leaves the same result.
-TEST_P(ScanTest, CutoffSixteenTakesQiSortsSteps)
+TEST_P(StepsTest, CutoffSixteenTakesQiSortsSteps)
 {
     for (const Input& in : Inputs()) {
         SCOPED_TRACE(in.name);
@@ -190,7 +190,7 @@ TEST_P(ScanTest, CutoffSixteenTakesQiSortsSteps)
 }
 
 // The comparison above sees the cut-off: one step off either side differs.
-TEST_P(ScanTest, NeighbouringCutoffsTakeOtherSteps)
+TEST_P(StepsTest, NeighbouringCutoffsTakeOtherSteps)
 {
     const std::vector<int32_t> values = MakeShape(Shape::Shuffled, 1000, 7);
     std::vector<int32_t> a = values;
@@ -206,7 +206,7 @@ TEST_P(ScanTest, NeighbouringCutoffsTakeOtherSteps)
 // The counting transcription takes the library's steps on the same
 // arrangements, so its counters are the library's: the calls, insertion
 // sorts and depth it counts are the ones the library made.
-TEST_P(ScanTest, CountingTranscriptionTakesTheLibrarysSteps)
+TEST_P(StepsTest, CountingTranscriptionTakesTheLibrarysSteps)
 {
     CountedStepHook = CountedStep;
     for (const Input& in : Inputs()) {
@@ -238,7 +238,7 @@ TEST_P(ScanTest, CountingTranscriptionTakesTheLibrarysSteps)
 
 // The transcription's Partition leaves the library's arrangement and
 // position on ranges of every length up to 64, equal keys and extremes.
-TEST_P(ScanTest, CountedPartitionMatchesTheLibrarys)
+TEST_P(StepsTest, CountedPartitionMatchesTheLibrarys)
 {
     SplitMix rng{static_cast<uint64_t>(GetParam()) + 11};
     const int32_t spreads[] = {1, 2, 8, 1000, 0};  // 0: the whole int32 range
@@ -261,7 +261,7 @@ TEST_P(ScanTest, CountedPartitionMatchesTheLibrarys)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, ScanTest, ::testing::ValuesIn(Scans()),
+INSTANTIATE_TEST_SUITE_P(Scans, StepsTest, ::testing::ValuesIn(Scans()),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::string(PartitionScanName(info.param));
                          });

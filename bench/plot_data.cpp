@@ -62,10 +62,10 @@ bool WriteShapes(const Json& cases, const std::string& dir)
         times << "n";
         ratios << "n";
         for (const std::string& n : names) {
+            // std::sort's own column (all 1) keeps each routine's colour the
+            // same in both plots.
             times << " \"" << n << '"';
-            if (n != "std::sort") {
-                ratios << " \"" << n << "\" lo hi";
-            }
+            ratios << " \"" << n << "\" lo hi";
         }
         times << '\n';
         ratios << '\n';
@@ -83,9 +83,7 @@ bool WriteShapes(const Json& cases, const std::string& dir)
                 } else {
                     times << ' ' << r->NumberAt("ns_per_element") / std::log2(n);
                 }
-                if (name != "std::sort") {
-                    Ratio(ratios, r);
-                }
+                Ratio(ratios, r);
             }
             times << '\n';
             ratios << '\n';

@@ -4,7 +4,7 @@ if (!exists("dir")) dir = "."
 set datafile missing "-"
 set terminal pngcairo size 1500,900 font ",10"
 set grid
-set key top left font ",8"
+set key top left font ",8" opaque box
 shapes = "Shuffled FewDistinct AllEqual Ascending Descending PipeOrgan"
 
 # Time over n log2 n: flat for an n log n sort, rising for an n^2 one.
@@ -26,7 +26,7 @@ set multiplot layout 2,3 title "time / std::sort's on the same inputs: median of
 do for [s in shapes] {
     set title s
     plot for [k=0:*] dir."/ratio_".s.".dat" using 1:(column(2+3*k)):(column(3+3*k)):(column(4+3*k)) \
-         with yerrorlines title columnhead(2+3*k), 1 with lines lc "black" dt 2 notitle
+         with yerrorlines title columnhead(2+3*k)
 }
 unset multiplot
 

@@ -90,7 +90,7 @@ std::vector<Case> BuildCases(const SuitePlan& plan)
     {
         Case c;
         c.group = "cutoff";
-        c.rounds = rounds;
+        c.rounds = plan.quick ? 2 : 21;
         if (plan.quick) {
             c.shape = "Shuffled";
             c.n = 1 << 16;
@@ -719,7 +719,7 @@ void ShapeTable(const Json& doc, const std::string& group, const std::string& ti
                 if (!why.empty() && std::find(notes.begin(), notes.end(), why) == notes.end()) {
                     notes.push_back(why);
                 }
-                row.push_back(why.empty() ? "-" : "skipped*");
+                row.push_back(why.empty() ? "-" : "n^2, not run*");
                 continue;
             }
             const RatioEstimate e = FromJson(r->Get("ratio"));

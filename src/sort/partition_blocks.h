@@ -1,5 +1,5 @@
 // Partition with block scans, included by each block-scan source after it
-// defines, for its block width SCAN_WIDTH:
+// defines, for its block width SCAN_WIDTH (at most 32 elements):
 //   ScanBlock  Splat(int32_t v)                 the value in every lane
 //   uint32_t   BelowMask(const int32_t* p, b)   bit k set when p[k] < pivot
 //   uint32_t   AboveMask(const int32_t* p, b)   bit k set when p[k] > pivot
@@ -20,7 +20,7 @@ static inline __attribute__((always_inline)) int32_t* ScanUp(int32_t* i, const i
         return i;
     }
     ++i;
-    constexpr uint32_t ALL = (1u << SCAN_WIDTH) - 1;
+    constexpr uint32_t ALL = ~0u >> (32 - SCAN_WIDTH);
     while (end - i >= SCAN_WIDTH - 1) {
         const uint32_t stop = BelowMask(i, b) ^ ALL;
         if (stop != 0) {
@@ -46,7 +46,7 @@ static inline __attribute__((always_inline)) int32_t* ScanDown(int32_t* j, const
         return j;
     }
     --j;
-    constexpr uint32_t ALL = (1u << SCAN_WIDTH) - 1;
+    constexpr uint32_t ALL = ~0u >> (32 - SCAN_WIDTH);
     while (j - lo >= SCAN_WIDTH - 1) {
         int32_t* const base = j - (SCAN_WIDTH - 1);
         const uint32_t stop = AboveMask(base, b) ^ ALL;

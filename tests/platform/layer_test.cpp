@@ -210,9 +210,7 @@ TEST_P(TextTest, RoundTripsOnEverySurface)
         HWND bar = Item(dialog, ID_STATUS);
         EXPECT_TRUE(SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(GetParam().in)));
         EXPECT_EQ(StatusText(bar, 0), expected);
-        // The status bar counts its text in UTF-16 units, for the A messages too.
-        const int units = MultiByteToWideChar(CP_ACP, 0, expected.c_str(), -1, nullptr, 0) - 1;
-        EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)), units);
+        EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)), expected.size());
     }});
 }
 

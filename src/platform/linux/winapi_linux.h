@@ -2,17 +2,21 @@
 // platform's documented values. Included only through platform/winapi.h.
 //
 // What the layer implements, and where:
-//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Size,
-//                        GetACP, Multi/WideChar conversions (Windows-1252), GlobalLock, GetTickCount, Sleep,
-//                        Get/SetPriorityClass (strongest class the OS grants)
-//   display.cpp          starting Qt on a usable display, or one line and -1
+//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Size/Lock,
+//                        GetACP and both text conversions (Windows-1252),
+//                        GetTickCount, Sleep, Get/SetPriorityClass (the
+//                        strongest class every thread accepts, given to all)
+//   display.cpp          starting Qt on a usable display, else one line on stderr
 //   handles.cpp          window records behind handles (index + generation):
 //                        relations, styles, class names, text, FindWindowA,
 //                        SendMessageA, the destruction of a window
 //   geometry.cpp         client and window rectangles, MapDialogRect,
 //                        MapWindowPoints, screen/client points, GetSystemMetrics
-//   queue.cpp            PostMessageA, SetTimer/KillTimer (thread and window
-//                        timers), the modal loop, EndDialog, keys and focus from Qt
+//   ansi_text.cpp        the program's ANSI text (Windows-1252) to and from Qt's strings
+//   queue.cpp            PostMessageA, SetTimer/KillTimer (WM_TIMER only when no
+//                        posted message waits), the modal loop and its modality,
+//                        EndDialog, keys and focus from Qt, the loop of an open
+//                        popup menu
 //   dialog_template.cpp  reading DLGTEMPLATE and DLGTEMPLATEEX, bounded by a block
 //   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls
 //   dialog_manager.cpp   the default dialog procedure: focus, tab order, default
