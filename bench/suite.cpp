@@ -650,7 +650,9 @@ void ScanTable(const Json& doc, std::ostream& out)
         rows.push_back(row);
     }
     if (rows.size() > 1) {
-        out << "### Equal keys and pipe organ: block scans against the plain scan\n\n";
+        out << "### Equal keys and pipe organ: block scans against the plain scan\n\n"
+               "ns/element: each routine's own median; ratios: median of the per-round ratios, which a "
+               "slow spell of the machine shifts far less.\n\n";
         PrintTable(rows, out);
     }
 }
