@@ -10,6 +10,10 @@ out=$QISORT_BUILD/packages
 mkdir -p "$out"
 rm -f "$out"/qisort[_-]*
 
+# Packed programs carry the release's date, not the hour of packing, so
+# that the setup program and the zip hold the same bytes.
+export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$QISORT_ROOT/packaging/changelog" -S Timestamp)}
+
 # The same trees, with the same options, as test.sh builds and tests.
 pack() {  # tree, cmake options...
   local dir=$QISORT_BUILD/$1; shift

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every variant and runs every test:
 # native (Release), native under AddressSanitizer + UBSan, and the 32-bit
-# Windows build under Wine.
+# Windows build under Wine; then the packages, installed.
 set -euo pipefail
 . "$(dirname "$0")/scripts/setup.sh"
 
@@ -14,6 +14,10 @@ qisort_configure_build "$QISORT_BUILD/windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake"
 qisort_wine_prefix
 qisort_wine_gui_prefix
+# The installer's tests install into a prefix of their own; no Wine menu
+# entries leave it for the host's desktop.
+package_prefix=$QISORT_BUILD/wineprefix-package
+WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" qisort_make_prefix "$package_prefix"
 
 passed=0 failed=0 status=0
 for variant in native asan windows; do
@@ -27,5 +31,26 @@ for variant in native asan windows; do
   bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
   passed=$((passed + total - bad)) failed=$((failed + bad))
 done
+# The packages, as package.sh writes them, checked and installed where a
+# user would put them: one test a package script.
+echo "== packages"
+packages=$QISORT_BUILD/packages
+package_test() {  # name, command...
+  local name=$1; shift
+  echo "-- $name: ${*#$QISORT_ROOT/}"
+  if QISORT_PACKAGE_WINEPREFIX=$package_prefix QISORT_SCREENSHOT_DIR=$QISORT_BUILD/package-test/$name "$@"; then
+    echo "-- $name: passed"; passed=$((passed + 1))
+  else
+    echo "-- $name: FAILED"; failed=$((failed + 1)) status=1
+  fi
+}
+if "$QISORT_ROOT/package.sh" >"$QISORT_BUILD/packages.log" 2>&1; then
+  package_test deb "$QISORT_ROOT/tests/package/deb.sh" "$packages"/qisort_*.deb
+  package_test nsis "$QISORT_ROOT/tests/package/nsis.sh" "$packages"/qisort-*-setup.exe "$packages"/qisort-*.zip
+else
+  tail -n 40 "$QISORT_BUILD/packages.log"
+  echo "-- package.sh failed: deb and nsis not run"
+  failed=$((failed + 2)) status=1
+fi
 echo "Total: $passed passed, $failed failed"
 [ "$status" = 0 ] && [ "$failed" = 0 ]

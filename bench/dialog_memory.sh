@@ -11,13 +11,14 @@ export QISORT_WINEPREFIX=${QISORT_WINEPREFIX:-$build/wineprefix}
 status=0
 
 measure() {  # label, then the command that starts the program
-  local label=$1 out idle timing
+  local label=$1 out shots idle timing
   shift
   out=$(mktemp)
-  QISORT_MEMORY_OUT=$out QISORT_SCREENSHOT=$(mktemp -u).png \
+  shots=$(mktemp -d)
+  QISORT_MEMORY_OUT=$out QISORT_SCREENSHOT_DIR=$shots \
     "$root/tests/e2e/e2e.sh" "$@" >/dev/null
   read -r idle timing <"$out"
-  rm -f "$out"
+  rm -rf "$out" "$shots"
   local grown=$((timing - idle)) verdict=PASS
   [ "$grown" -le "$limit_kb" ] || { verdict=FAIL; status=1; }
   awk -v l="$label" -v i="$idle" -v t="$timing" -v g="$grown" -v v="$verdict" \

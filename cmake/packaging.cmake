@@ -14,6 +14,7 @@ set(QISORT_VENDOR "Seed 78343909 maintainers")
 set(QISORT_MAINTAINER "${QISORT_VENDOR} <maintainers@users.noreply.c-seed-78343909.example>")
 set(qisort_packaging ${PROJECT_SOURCE_DIR}/packaging)
 set(qisort_generated ${PROJECT_BINARY_DIR}/packaging)
+file(MAKE_DIRECTORY ${qisort_generated})
 
 # The release notes name the version too: a new version needs new notes.
 file(STRINGS ${qisort_packaging}/changelog qisort_changelog_top LIMIT_COUNT 1)
@@ -40,7 +41,31 @@ set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # Per generator settings (the setup program's file name).
 set(CPACK_PROJECT_CONFIG_FILE ${qisort_packaging}/cpack-generators.cmake)
 
+# The icon is drawn from the SVG at build time.
+find_program(QISORT_RSVG_CONVERT rsvg-convert)
+if(NOT QISORT_RSVG_CONVERT)
+  message(FATAL_ERROR "The packages' icon needs rsvg-convert (librsvg2-bin); scripts/setup.sh installs it")
+endif()
+set(qisort_svg ${qisort_packaging}/${QISORT_APP_ID}.svg)
+
 if(WIN32)
+  # The setup program and its uninstaller wear the icon, at the sizes
+  # Windows shows; the program has none of its own, so its shortcut and
+  # its entry in Apps show the uninstaller's.
+  find_program(QISORT_CONVERT convert)
+  if(NOT QISORT_CONVERT)
+    message(FATAL_ERROR "The setup program's icon needs convert (imagemagick); scripts/setup.sh installs it")
+  endif()
+  add_custom_command(
+    OUTPUT ${qisort_generated}/qisort.ico
+    COMMAND ${QISORT_RSVG_CONVERT} -w 256 -h 256 -o ${qisort_generated}/qisort-256.png ${qisort_svg}
+    COMMAND ${QISORT_CONVERT} ${qisort_generated}/qisort-256.png
+            -define icon:auto-resize=256,48,32,16 ${qisort_generated}/qisort.ico
+    DEPENDS ${qisort_svg} VERBATIM)
+  add_custom_target(qisort_package_data ALL DEPENDS ${qisort_generated}/qisort.ico)
+  set(CPACK_NSIS_MUI_ICON ${qisort_generated}/qisort.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${qisort_generated}/qisort.ico)
+
   install(TARGETS qisort RUNTIME DESTINATION .)
   set(CPACK_GENERATOR "NSIS;ZIP")
   set(CPACK_PACKAGE_INSTALL_DIRECTORY "qisort bench")
@@ -49,33 +74,26 @@ if(WIN32)
   set(CPACK_NSIS_DISPLAY_NAME "qisort bench")
   # The Start-menu shortcut, by hand: the stock one assumes a bin\ folder.
   set(CPACK_NSIS_CREATE_ICONS_EXTRA
-    "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\qisort bench.lnk' '$INSTDIR\\qisort.exe'")
+    "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\qisort bench.lnk' '$INSTDIR\\qisort.exe' '' '$INSTDIR\\Uninstall.exe' 0")
   # Runs after the stock uninstaller has dropped its key under the vendor's:
   # the vendor's key goes too, once nothing else is in it.
   set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$MUI_TEMP\\qisort bench.lnk'
   DeleteRegKey /ifempty SHCTX 'Software\\${QISORT_VENDOR}'")
-  set(CPACK_NSIS_INSTALLED_ICON_NAME qisort.exe)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME Uninstall.exe)
   set(CPACK_NSIS_URL_INFO_ABOUT "${QISORT_HOMEPAGE}")
   set(CPACK_NSIS_CONTACT "${QISORT_MAINTAINER}")
   set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 else()
-  # The PNG icon is drawn from the SVG at build time; compressed files are
-  # compressed without names or times, so that rebuilds match.
-  find_program(QISORT_RSVG_CONVERT rsvg-convert)
-  find_program(QISORT_GZIP gzip)
-  if(NOT QISORT_RSVG_CONVERT OR NOT QISORT_GZIP)
-    message(FATAL_ERROR "The package's icon and manual page need rsvg-convert (librsvg2-bin) "
-                        "and gzip; scripts/setup.sh installs them")
-  endif()
+  # Compressed without names or times, so that rebuilds match.
+  find_program(QISORT_GZIP gzip REQUIRED)
   configure_file(${qisort_packaging}/qisort.1 ${qisort_generated}/qisort.1 @ONLY)
   configure_file(${qisort_packaging}/changelog ${qisort_generated}/changelog COPYONLY)
   configure_file(${qisort_packaging}/${QISORT_APP_ID}.metainfo.xml.in
                  ${qisort_generated}/${QISORT_APP_ID}.metainfo.xml @ONLY)
   add_custom_command(
     OUTPUT ${qisort_generated}/${QISORT_APP_ID}.png
-    COMMAND ${QISORT_RSVG_CONVERT} -w 48 -h 48 -o ${qisort_generated}/${QISORT_APP_ID}.png
-            ${qisort_packaging}/${QISORT_APP_ID}.svg
-    DEPENDS ${qisort_packaging}/${QISORT_APP_ID}.svg VERBATIM)
+    COMMAND ${QISORT_RSVG_CONVERT} -w 48 -h 48 -o ${qisort_generated}/${QISORT_APP_ID}.png ${qisort_svg}
+    DEPENDS ${qisort_svg} VERBATIM)
   add_custom_command(
     OUTPUT ${qisort_generated}/qisort.1.gz
     COMMAND ${QISORT_GZIP} -9nkf ${qisort_generated}/qisort.1
@@ -93,7 +111,7 @@ else()
           DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${qisort_generated}/${QISORT_APP_ID}.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  install(FILES ${qisort_packaging}/${QISORT_APP_ID}.svg
+  install(FILES ${qisort_svg}
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
   install(FILES ${qisort_generated}/${QISORT_APP_ID}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)

@@ -6,7 +6,8 @@
 //   - kernel: module handle, process exit, GlobalAlloc/GlobalFree/GlobalSize,
 //     GetACP and MultiByteToWideChar (Windows-1252), GetTickCount, process priority classes
 //   - user: dialogs from in-memory templates, modal loop, messages, window
-//     text, icons, painting, rectangles, message boxes, thread timers
+//     text, icons, painting, rectangles, message boxes, thread timers,
+//     clipboard text
 //   - gdi: stock fonts
 //   - common controls: the status bar class and its messages
 #pragma once

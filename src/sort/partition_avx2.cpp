@@ -1,5 +1,6 @@
-// Partition with scans over blocks of eight elements (AVX2); the dispatch
-// in Partition only comes here when the processor and the system have it.
+// Partition with scans over blocks of 16 elements in two AVX2 registers;
+// the dispatch in Partition only comes here when the processor and the
+// system have AVX2.
 #include "sort/partition_variants.h"
 
 #if QISORT_BLOCK_SCANS
@@ -9,25 +10,35 @@
 #pragma GCC target("avx2")
 
 typedef __m256i ScanBlock;
-constexpr int32_t SCAN_WIDTH = 8;
+// Two registers a block: one is slower on the timing data, four much slower.
+constexpr int32_t SCAN_WIDTH = 16;
 
 static inline __attribute__((always_inline)) ScanBlock Splat(int32_t v)
 {
     return _mm256_set1_epi32(v);
 }
 
+static inline __attribute__((always_inline)) __m256i Load(const int32_t* p)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+// Bit k of the result is lane k of the two all-ones-or-zero compares.
+static inline __attribute__((always_inline)) uint32_t Bits(__m256i a, __m256i b)
+{
+    const uint32_t low = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(a)));
+    const uint32_t high = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(b)));
+    return low | high << 8;
+}
+
 static inline __attribute__((always_inline)) uint32_t BelowMask(const int32_t* p, ScanBlock pivot)
 {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    return static_cast<uint32_t>(
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(pivot, x))));
+    return Bits(_mm256_cmpgt_epi32(pivot, Load(p)), _mm256_cmpgt_epi32(pivot, Load(p + 8)));
 }
 
 static inline __attribute__((always_inline)) uint32_t AboveMask(const int32_t* p, ScanBlock pivot)
 {
-    const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    return static_cast<uint32_t>(
-        _mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(x, pivot))));
+    return Bits(_mm256_cmpgt_epi32(Load(p), pivot), _mm256_cmpgt_epi32(Load(p + 8), pivot));
 }
 
 #include "sort/partition_blocks.h"

@@ -33,6 +33,10 @@ void InsertionSort(int32_t* array, int32_t lo, int32_t hi)
 // between the sides instead of piling onto one.
 int32_t Partition(int32_t* array, int32_t first, int32_t last)
 {
+    if (first > last - 1) {
+        return first;
+    }
+    // The block scans, where the processor has them, take the same steps.
 #if QISORT_BLOCK_SCANS
     if (partitionScan == PARTITION_SCAN_AVX2) {
         return PartitionAvx2(array, first, last);
@@ -41,9 +45,6 @@ int32_t Partition(int32_t* array, int32_t first, int32_t last)
         return PartitionSse2(array, first, last);
     }
 #endif
-    if (first > last - 1) {
-        return first;
-    }
     int32_t* const e = array - 1;  // e[k] is position k
     int32_t* const end = e + last;
     const int32_t pivot = *end;

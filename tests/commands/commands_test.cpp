@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -76,7 +77,8 @@ std::string Describe(const Event& e)
     std::string line = OpName(e.op);
     switch (e.op) {
     case Op::GlobalAlloc:
-        return line + "(" + std::to_string(e.flags) + ", " + std::to_string(e.bytes) + ")";
+        return line + "(" + (e.flags == GMEM_ZEROINIT ? "GMEM_ZEROINIT" : std::to_string(e.flags)) + ", " +
+               std::to_string(e.bytes) + ")";
     case Op::SetPriorityClass:
         return line + "(" + ClassName(e.flags) + ")";
     case Op::Result:
@@ -166,7 +168,7 @@ TEST_P(TimingOrderTest, RunsEachStepInOrder)
     const std::vector<RoutineCall> calls = StopRoutineTrace();
 
     const std::vector<std::string> expected = {
-        "GlobalAlloc(64, 10000000)", "SetPriorityClass(REALTIME)",
+        "GlobalAlloc(GMEM_ZEROINIT, 10000000)", "SetPriorityClass(REALTIME)",
         "GetTickCount",              "GetTickCount",
         "Result(32, " + std::string(timing.caption) + ")",
         "GlobalFree",                "SetPriorityClass(NORMAL)"};

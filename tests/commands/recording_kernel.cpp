@@ -139,14 +139,52 @@ DWORD RecordedGetTickCount()
 
 #if defined(_WIN32)
 // The commands call kernel32 through its import table; these entries stand
-// in for the ones the import library would bring.
+// in for the ones the import library would bring. The C runtime calls some
+// of the same functions (GetTickCount, GetCurrentProcess) while it starts,
+// before anything here may run: until a test resets the kernel they go to
+// the real ones.
+namespace {
+bool Armed;  // constant-initialized: safe before any constructor
+
+template <typename Function>
+Function Real(const char* name)
+{
+    return reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), name)));
+}
+}  // namespace
+
 extern "C" {
-HGLOBAL WINAPI StdcallGlobalAlloc(UINT flags, SIZE_T bytes) { return RecordedGlobalAlloc(flags, bytes); }
-HGLOBAL WINAPI StdcallGlobalFree(HGLOBAL memory) { return RecordedGlobalFree(memory); }
-HANDLE WINAPI StdcallGetCurrentProcess(void) { return RecordedGetCurrentProcess(); }
-BOOL WINAPI StdcallSetPriorityClass(HANDLE process, DWORD c) { return RecordedSetPriorityClass(process, c); }
-DWORD WINAPI StdcallGetPriorityClass(HANDLE process) { return RecordedGetPriorityClass(process); }
-DWORD WINAPI StdcallGetTickCount(void) { return RecordedGetTickCount(); }
+HGLOBAL WINAPI StdcallGlobalAlloc(UINT flags, SIZE_T bytes)
+{
+    if (!Armed) return Real<HGLOBAL(WINAPI*)(UINT, SIZE_T)>("GlobalAlloc")(flags, bytes);
+    return RecordedGlobalAlloc(flags, bytes);
+}
+HGLOBAL WINAPI StdcallGlobalFree(HGLOBAL memory)
+{
+    if (!Armed) return Real<HGLOBAL(WINAPI*)(HGLOBAL)>("GlobalFree")(memory);
+    return RecordedGlobalFree(memory);
+}
+HANDLE WINAPI StdcallGetCurrentProcess(void)
+{
+    if (!Armed) return Real<HANDLE(WINAPI*)(void)>("GetCurrentProcess")();
+    return RecordedGetCurrentProcess();
+}
+BOOL WINAPI StdcallSetPriorityClass(HANDLE process, DWORD c)
+{
+    if (!Armed) return Real<BOOL(WINAPI*)(HANDLE, DWORD)>("SetPriorityClass")(process, c);
+    return RecordedSetPriorityClass(process, c);
+}
+DWORD WINAPI StdcallGetPriorityClass(HANDLE process)
+{
+    if (!Armed) return Real<DWORD(WINAPI*)(HANDLE)>("GetPriorityClass")(process);
+    return RecordedGetPriorityClass(process);
+}
+DWORD WINAPI StdcallGetTickCount(void)
+{
+    if (!Armed) return Real<DWORD(WINAPI*)(void)>("GetTickCount")();
+    return RecordedGetTickCount();
+}
 
 void* ImportGlobalAlloc __asm__("__imp__GlobalAlloc@8") = reinterpret_cast<void*>(&StdcallGlobalAlloc);
 void* ImportGlobalFree __asm__("__imp__GlobalFree@4") = reinterpret_cast<void*>(&StdcallGlobalFree);
@@ -158,6 +196,10 @@ void* ImportGetPriorityClass __asm__("__imp__GetPriorityClass@4") =
     reinterpret_cast<void*>(&StdcallGetPriorityClass);
 void* ImportGetTickCount __asm__("__imp__GetTickCount@0") = reinterpret_cast<void*>(&StdcallGetTickCount);
 }
+
+namespace {
+void Arm() { Armed = true; }
+}  // namespace
 #else
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) { return RecordedGlobalAlloc(flags, bytes); }
 HGLOBAL GlobalFree(HGLOBAL memory) { return RecordedGlobalFree(memory); }
@@ -165,6 +207,10 @@ HANDLE GetCurrentProcess(void) { return RecordedGetCurrentProcess(); }
 BOOL SetPriorityClass(HANDLE process, DWORD c) { return RecordedSetPriorityClass(process, c); }
 DWORD GetPriorityClass(HANDLE process) { return RecordedGetPriorityClass(process); }
 DWORD GetTickCount(void) { return RecordedGetTickCount(); }
+
+namespace {
+void Arm() {}
+}  // namespace
 #endif
 
 void ObserveProcess(Event* event)
@@ -180,6 +226,7 @@ void ResetRecordingKernel()
     for (auto& live : k.blocks) std::free(live.first);
     k = Kernel();
     RecordedEvents().clear();
+    Arm();
 }
 
 void SetTicks(std::vector<uint32_t> ticks)

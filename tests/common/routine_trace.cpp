@@ -10,7 +10,6 @@ struct Trace {
     const int32_t* watched = nullptr;
     size_t count = 0;
     int32_t depth = 0;
-    uint64_t entered = 0;
     std::vector<RoutineCall> calls;
     std::vector<int32_t> open;  // per running routine: its kept index, or -1
 };
@@ -63,7 +62,6 @@ void __cyg_profile_func_enter(void* fn, void* /*callSite*/)
     Trace& t = Current();
     Routine routine;
     if (!t.on || !Identify(fn, &routine)) return;
-    ++t.entered;
     int32_t kept = -1;
     if (t.depth <= t.deepest) {
         kept = static_cast<int32_t>(t.calls.size());
@@ -119,11 +117,6 @@ std::vector<RoutineCall> StopRoutineTrace()
 size_t RoutineCallsKept()
 {
     return Current().calls.size();
-}
-
-uint64_t RoutineCallsEntered()
-{
-    return Current().entered;
 }
 
 std::vector<size_t> ChildrenOf(const std::vector<RoutineCall>& calls, int32_t parent)

@@ -29,9 +29,8 @@ void StartRoutineTrace(int32_t deepest = INT32_MAX, const int32_t* watched = nul
 // Stops recording and hands over the kept calls in the order they were entered.
 std::vector<RoutineCall> StopRoutineTrace();
 
-// Calls kept so far by the running trace, and all calls entered so far, kept or not.
+// Calls kept so far by the running trace.
 size_t RoutineCallsKept();
-uint64_t RoutineCallsEntered();
 
 // The kept calls as nested names, children in brackets:
 // "QiSort[Partition QiSort[InsertionSort] QiSort]".

@@ -1,5 +1,7 @@
 #include "window_text.h"
 
+#include <cstring>
+
 std::string WindowText(HWND window)
 {
     const int length = GetWindowTextLengthA(window);
@@ -16,11 +18,22 @@ std::string ClassName(HWND window)
     return name;
 }
 
+// The bar counts its text in UTF-16 units and SB_GETTEXTA writes it whole,
+// so the buffer has room for three bytes a unit.
 std::string StatusText(HWND bar, int part)
 {
     const LRESULT length = SendMessageA(bar, SB_GETTEXTLENGTHA, static_cast<WPARAM>(part), 0);
-    std::string text(static_cast<size_t>(LOWORD(length)) + 1, '\0');
-    const LRESULT copied = SendMessageA(bar, SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&text[0]));
-    text.resize(LOWORD(copied));
+    std::string text(3 * static_cast<size_t>(LOWORD(length)) + 1, '\0');
+    SendMessageA(bar, SB_GETTEXTA, static_cast<WPARAM>(part), reinterpret_cast<LPARAM>(&text[0]));
+    text.resize(std::strlen(text.c_str()));
     return text;
+}
+
+RECT ClientRectOfChild(HWND dialog, HWND child)
+{
+    RECT r = {0, 0, 0, 0};
+    GetWindowRect(child, &r);
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    MapWindowPoints(nullptr, dialog, corners, 2);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
 }

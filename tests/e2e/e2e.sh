@@ -1,21 +1,33 @@
 #!/usr/bin/env bash
 # Works the program as a person would, on a display of its own: the dialog
-# appears centred, "Test 4" retitles it, "Time qisort" opens a box that
-# Enter dismisses, Esc ends the program with exit code 0.
+# appears centred; "Test quicksort" fills the pane with the sorted list;
+# "Time quicksort" and "Time qisort" each open a box holding a bare number
+# that Enter dismisses, and a second Enter then starts no new timing; "Test
+# 4" retitles the dialog; Esc ends the program with exit code 0. A second
+# start ends through the title bar's close box, also with exit code 0; a
+# third, on a display without a window manager, opens its system menu on
+# Alt+Space and ends on Alt+F4. Before all that, started without a usable
+# display it exits with -1.
 #
 #   tests/e2e/e2e.sh COMMAND [ARGS...]      e.g. cmake/wine-run.sh qisort.exe
 #
-# QISORT_SCREENSHOT: where the screenshot of the dialog goes
-# (default: dialog.png in the current folder).
+# QISORT_SCREENSHOT_DIR: where the screenshots go (default: the current
+# folder): test-quicksort.png after "Test quicksort", qisort-box.png with the
+# "qisort" box open, failed.png of the screen when a check fails.
 # QISORT_MEMORY_OUT: if set, the program's peak resident memory (VmHWM, kB)
-# before "Time qisort" and while its box shows goes there, as two numbers.
+# before the first timing and while the "qisort" box shows goes there, as
+# two numbers.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../../cmake/xvfb.sh"
+for tool in xdotool xwininfo import convert compare xclip tesseract; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup.sh installs it)" >&2; exit 1; }
+done
 
 TITLE='Hybrid Quick/Insertion Sort'
-screenshot=${QISORT_SCREENSHOT:-$PWD/dialog.png}
+SORTED_LIST=$(seq -s . 1 48)  # what "Test quicksort" writes: 1.2.3...48
+shots=${QISORT_SCREENSHOT_DIR:-$PWD}
 work=$(mktemp -d "${TMPDIR:-/tmp}/qisort-e2e.XXXXXX")
 program=''
 
@@ -30,24 +42,25 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
-  local shot=${screenshot%.png}-failed.png
   echo "FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ] && mkdir -p "$(dirname "$shot")" && import -window root "$shot" 2>/dev/null; then
-    echo "screen at failure: $shot" >&2
+  if [ -n "${DISPLAY:-}" ] && mkdir -p "$shots" && import -window root "$shots/failed.png" 2>/dev/null; then
+    echo "screen at failure: $shots/failed.png" >&2
   fi
   exit 1
 }
 
-# Waits up to 20 s for "$@" to succeed while the program runs.
+# Waits up to $WAIT_S seconds (default 30; a loaded machine may need them)
+# for "$@" to succeed while the program runs.
 wait_for() {
-  local tries=0
+  local tries=0 limit=$((${WAIT_S:-30} * 10))
   until "$@" >/dev/null 2>&1; do
     kill -0 "$program" 2>/dev/null || fail "the program ended early"
-    [ $((tries += 1)) -le 200 ] || return 1
+    [ $((tries += 1)) -le "$limit" ] || return 1
     sleep 0.1
   done
 }
 
+not() { ! "$@"; }
 window_named() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
 has_window_named() { [ -n "$(window_named "$1")" ]; }
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
@@ -69,6 +82,14 @@ frame_extents() {
   values=$(xprop -id "$1" _NET_FRAME_EXTENTS | sed -n 's/.*= *//p' | tr -d ' ')
   [ -n "$values" ] || values=0,0,0,0
   IFS=, read -r left right top bottom <<<"$values"
+}
+
+# Prints "x y w h": the window with its frame, in root coordinates.
+framed_geometry() {
+  local x y w h left right top bottom
+  geometry "$1"
+  frame_extents "$1"
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
 }
 
 # Prints "top bottom" for each button of the left column, top to bottom.
@@ -109,44 +130,74 @@ left_column_buttons() {
     }'
 }
 
-# Clicks the middle of the n-th button (1-based) of the left column.
-click_left_button() {
-  local n=$1 rows top bottom
+# Finds the five buttons of the left column once, from the dialog as it
+# first shows, and sets button_y to their middles (root coordinates).
+find_left_buttons() {
+  local rows top bottom
   import -window "$dialog" "$work/client.png"
   rows=$(left_column_buttons "$work/client.png" "$w" "$h")
   [ "$(wc -l <<<"$rows")" -ge 5 ] || fail "found no five buttons in the left column: $(tr '\n' ';' <<<"$rows")"
-  read -r top bottom <<<"$(sed -n "${n}p" <<<"$rows")"
-  xdotool mousemove "$((x + w * 30 / 250))" "$((y + (top + bottom) / 2))" click 1
+  button_y=()
+  while read -r top bottom; do button_y+=($((y + (top + bottom) / 2))); done <<<"$rows"
 }
 
-qisort_xvfb_start
-setsid "$@" &
-program=$!
+# Clicks the middle of the n-th button (1-based) of the left column.
+click_left_button() {
+  xdotool mousemove "$((x + w * 30 / 250))" "${button_y[$1 - 1]}" click 1
+}
 
-# The dialog appears, active, centred on the screen frame and all.
-wait_for has_window_named "$TITLE" || fail "no window titled \"$TITLE\""
-dialog=$(window_named "$TITLE")
-wait_for is_active "$dialog" || fail "the dialog is not the active window"
-geometry "$dialog"
-frame_extents "$dialog"
-read -r screen_w screen_h <<<"$(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')"
-frame_x=$((x - left)) frame_y=$((y - top)) frame_w=$((w + left + right)) frame_h=$((h + top + bottom))
-off_x=$((2 * frame_x + frame_w - screen_w)) off_y=$((2 * frame_y + frame_h - screen_h))
-echo "dialog ${frame_w}x${frame_h} at $frame_x,$frame_y on a ${screen_w}x${screen_h} screen"
-[ "${off_x#-}" -le 6 ] && [ "${off_y#-}" -le 6 ] ||
-  fail "not centred: the frame's middle is off by $((off_x / 2)),$((off_y / 2)) pixels"
+# Out of the way, so no control shows the pointer's hover look.
+park_pointer() { xdotool mousemove 0 0; }
 
-# "Test quicksort" fills the pane; the screenshot shows that, frame and all.
-click_left_button 1
-sleep 0.5
-mkdir -p "$(dirname "$screenshot")"
-import -window root -crop "${frame_w}x${frame_h}+${frame_x}+${frame_y}" +repage "$screenshot"
-echo "screenshot: $screenshot"
+# Takes a screenshot of the root area "x y w h" into $1 once two captures a
+# moment apart agree, so a repaint in flight is not caught halfway.
+settled_shot() {
+  local out=$1 gx=$2 gy=$3 gw=$4 gh=$5 tries=0
+  import -window root -crop "${gw}x${gh}+${gx}+${gy}" +repage "$work/a.png"
+  while :; do
+    sleep 0.2
+    import -window root -crop "${gw}x${gh}+${gx}+${gy}" +repage "$work/b.png"
+    [ "$(compare -metric AE "$work/a.png" "$work/b.png" null: 2>&1 || true)" = 0 ] && break
+    mv "$work/b.png" "$work/a.png"
+    [ $((tries += 1)) -le 50 ] || { echo "note: the screen kept changing for $out" >&2; break; }
+  done
+  mkdir -p "$(dirname "$out")"
+  mv "$work/b.png" "$out"
+  echo "screenshot: $out"
+}
 
-# "Test 4" retitles the dialog.
-click_left_button 4
-wait_for has_window_named 'ID 104' || fail "\"Test 4\" did not retitle the dialog to \"ID 104\""
-[ "$(window_named 'ID 104')" = "$dialog" ] || fail "another window got the title \"ID 104\""
+# The smallest root area "x y w h" holding both areas given.
+union_area() {
+  awk -v a="$1" -v b="$2" 'BEGIN {
+    split(a, p, " "); split(b, q, " ")
+    x0 = p[1] < q[1] ? p[1] : q[1]; y0 = p[2] < q[2] ? p[2] : q[2]
+    x1 = p[1] + p[3] > q[1] + q[3] ? p[1] + p[3] : q[1] + q[3]
+    y1 = p[2] + p[4] > q[2] + q[4] ? p[2] + p[4] : q[2] + q[4]
+    print x0, y0, x1 - x0, y1 - y0 }'
+}
+
+# The CLIPBOARD selection's text, if some window offers one.
+clipboard_text() { timeout 5 xclip -o -selection clipboard 2>/dev/null; }
+clipboard_is() { [ "$(clipboard_text)" = "$1" ]; }
+
+# The box's first line of text, read off its pixels: OCR of the box scaled
+# up and reduced to black and white. Several ways of scaling, since one may
+# lose a thin glyph; only a line of nothing but digits counts as a number,
+# left in $work/number.
+box_shows_number() {
+  local box=$1 way line
+  : >"$work/number"
+  import -window "$box" "$work/box.png" || return 1
+  for way in "Triangle 300 80" "Triangle 400 80" "Point 300 70" "Triangle 400 70"; do
+    set -- $way
+    convert "$work/box.png" -colorspace gray -filter "$1" -resize "$2%" -threshold "$3%" \
+      -bordercolor white -border 20 "$work/box-scaled.png"
+    line=$(tesseract "$work/box-scaled.png" - --psm 6 2>/dev/null | sed -n '/[^[:space:]]/{p;q}' | tr -d ' ')
+    echo "$line" >"$work/number"
+    [[ $line =~ ^[0-9]+$ ]] && return 0
+  done
+  return 1
+}
 
 # The program's own process: native, or the Windows one under Wine.
 peak_kb() {
@@ -155,30 +206,151 @@ peak_kb() {
   [ -n "$pid" ] && awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"
 }
 
-# "Time qisort" opens a box titled "qisort"; Enter dismisses it.
-idle_kb=$(peak_kb || true)
-click_left_button 3
-wait_for has_window_named qisort || fail "\"Time qisort\" opened no window titled \"qisort\""
-box=$(window_named qisort)
-wait_for is_active "$box" || fail "the qisort box is not the active window"
+start_program() {
+  setsid "$@" &
+  program=$!
+  # A cold Wine prefix on a loaded machine takes its time.
+  WAIT_S=120 wait_for has_window_named "$TITLE" || fail "no window titled \"$TITLE\""
+  dialog=$(window_named "$TITLE")
+  if [ "${QISORT_XVFB_WM:-}" = none ]; then
+    # Nothing activates windows then: give it the keyboard as a person's
+    # click would (X's own focus, which is all there is).
+    xdotool windowfocus --sync "$dialog" || fail "could not give the dialog the keyboard"
+  else
+    wait_for is_active "$dialog" || fail "the dialog is not the active window"
+  fi
+  geometry "$dialog"
+  frame_extents "$dialog"
+}
+
+# Waits for the program to end and fails unless its exit code is 0.
+expect_exit_0() {
+  local tries=0 status=0
+  while kill -0 "$program" 2>/dev/null; do
+    [ $((tries += 1)) -le 300 ] || fail "$1 did not end the program"
+    sleep 0.1
+  done
+  wait "$program" || status=$?
+  program=''
+  [ "$status" = 0 ] || fail "after $1 the program ended with exit code $status"
+}
+
+# Clicks the button, waits for the box titled $2, checks it is active and
+# holds a bare number, and leaves its handle in $box.
+timing_box() {
+  local n=$1 caption=$2
+  click_left_button "$n"
+  WAIT_S=120 wait_for has_window_named "$caption" || fail "no window titled \"$caption\" opened"
+  box=$(window_named "$caption")
+  wait_for is_active "$box" || fail "the $caption box is not the active window"
+  # Until it has painted, the box may show nothing readable.
+  wait_for box_shows_number "$box" || fail "the $caption box shows no bare number: \"$(cat "$work/number")\""
+  echo "$caption box: $(cat "$work/number") ms"
+}
+
+dismiss_with_enter() {
+  xdotool key Return
+  wait_for is_gone "$1" || fail "Enter did not dismiss the $2 box"
+  wait_for is_active "$dialog" || fail "the dialog did not get the focus back"
+}
+
+qisort_xvfb_start
+
+# Without a usable display (none, or a screen the server lacks) the dialog
+# cannot be created: the program exits with -1, 255 to the shell, saying at
+# most one line (ours natively; Wine says nothing).
+no_display_exit() {
+  local what=$1 status=0
+  shift
+  timeout 120 "$@" >/dev/null 2>"$work/stderr" </dev/null || status=$?
+  [ "$status" = 255 ] || fail "with $what the program ended with $status, not 255 (-1): $(head -c 600 "$work/stderr")"
+  [ "$(wc -l <"$work/stderr")" -le 1 ] || fail "with $what the program said more than one line: $(head -c 600 "$work/stderr")"
+  echo "with $what: exit code 255, $(wc -l <"$work/stderr") line(s) on stderr"
+}
+no_display_exit "no DISPLAY" env -u DISPLAY "$@"
+no_display_exit "DISPLAY=$DISPLAY.3" env DISPLAY="$DISPLAY.3" "$@"
+
+start_program "$@"
+
+# The dialog appears, active, centred on the screen frame and all.
+read -r screen_w screen_h <<<"$(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w, h}')"
+frame_x=$((x - left)) frame_y=$((y - top)) frame_w=$((w + left + right)) frame_h=$((h + top + bottom))
+off_x=$((2 * frame_x + frame_w - screen_w)) off_y=$((2 * frame_y + frame_h - screen_h))
+echo "dialog ${frame_w}x${frame_h} at $frame_x,$frame_y on a ${screen_w}x${screen_h} screen"
+[ "${off_x#-}" -le 6 ] && [ "${off_y#-}" -le 6 ] ||
+  fail "not centred: the frame's middle is off by $((off_x / 2)),$((off_y / 2)) pixels"
+find_left_buttons
+
+# "Test quicksort" fills the pane with the sorted list, read back as a
+# person would: into the pane, select everything, copy.
+click_left_button 1
+xdotool mousemove "$((x + w * 150 / 250))" "$((y + h * 30 / 106))" click 1
+xdotool key ctrl+Home ctrl+shift+End ctrl+c
+wait_for clipboard_is "$SORTED_LIST" ||
+  fail "the pane holds \"$(clipboard_text || true)\", not the ${#SORTED_LIST}-character list 1.2.3...48"
+# The screenshot shows it as right after the press: nothing selected.
+xdotool key ctrl+Home
+click_left_button 1
+park_pointer
+settled_shot "$shots/test-quicksort.png" "$frame_x" "$frame_y" "$frame_w" "$frame_h"
+
+# "Time quicksort" shows its time in a box titled "quicksort".
+idle_kb=$(peak_kb || true)  # the peak before any timing block
+timing_box 2 quicksort
+dismiss_with_enter "$box" quicksort
+
+# "Time qisort", clicked, opens a box titled "qisort"; Enter dismisses it.
+timing_box 3 qisort
 if [ -n "${QISORT_MEMORY_OUT:-}" ]; then
   timing_kb=$(peak_kb || true)
   [ -n "$idle_kb" ] && [ -n "$timing_kb" ] || fail "could not read the program's peak memory"
   echo "$idle_kb $timing_kb" >"$QISORT_MEMORY_OUT"
 fi
+park_pointer
+settled_shot "$shots/qisort-box.png" $(union_area "$frame_x $frame_y $frame_w $frame_h" "$(framed_geometry "$box")")
+dismiss_with_enter "$box" qisort
+
+# A click gives a button the focus but does not make it the default: the
+# next Enter is IDOK, which the dialog ignores. "Test 4" comes after it in
+# the queue, so its new title shows that Enter has been handled; a timing
+# started by Enter would have opened a box and kept the dialog from it.
 xdotool key Return
-wait_for is_gone "$box" || fail "Enter did not dismiss the qisort box"
+click_left_button 4
+if ! wait_for has_window_named 'ID 104'; then
+  has_window_named qisort && fail "Enter after a click on \"Time qisort\" started a second timing"
+  fail "\"Test 4\" did not retitle the dialog to \"ID 104\""
+fi
+! has_window_named qisort || fail "Enter after a click on \"Time qisort\" started a second timing"
+[ "$(window_named 'ID 104')" = "$dialog" ] || fail "another window got the title \"ID 104\""
 
 # Esc ends the program, with exit code 0.
-wait_for is_active "$dialog" || fail "the dialog did not get the focus back"
 xdotool key Escape
-tries=0
-while kill -0 "$program" 2>/dev/null; do
-  [ $((tries += 1)) -le 200 ] || fail "Esc did not end the program"
-  sleep 0.1
-done
-status=0
-wait "$program" || status=$?
-program=''
-[ "$status" = 0 ] || fail "the program ended with exit code $status"
+expect_exit_0 Esc
+
+# So does the title bar's close box, at the right end of the frame's title
+# bar (openbox's layout), a square as tall as the bar.
+start_program "$@"
+xdotool mousemove "$((x + w + right - top / 2 - 1))" "$((y - top / 2))" click 1
+expect_exit_0 "the close box"
+
+# Without a window manager to take them first, Alt+Space and Alt+F4 are the
+# program's: Alt+Space opens the system menu, not pressing the focused
+# button (Tab has moved it to "Test 4", whose press would retitle the
+# dialog); Esc closes the menu; Alt+F4 ends the program with exit code 0.
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+new_window_shows() { [ -n "$(comm -13 "$work/windows" <(visible_windows))" ]; }
+qisort_xvfb_stop
+QISORT_XVFB_WM=none qisort_xvfb_start
+QISORT_XVFB_WM=none start_program "$@"
+xdotool mousemove "$((x + w / 2))" "$((y + h - 4))"  # over the status bar, clear of every button
+xdotool key Tab Tab Tab
+visible_windows >"$work/windows"
+xdotool key alt+space
+wait_for new_window_shows || fail "Alt+Space opened no system menu"
+has_window_named "$TITLE" || fail "Alt+Space pressed the focused button"
+xdotool key Escape
+wait_for not new_window_shows || fail "Esc did not close the system menu"
+has_window_named "$TITLE" || fail "Esc in the system menu did more than close it"
+xdotool key alt+F4
+expect_exit_0 Alt+F4
 echo "e2e passed"

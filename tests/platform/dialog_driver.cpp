@@ -6,49 +6,15 @@
 
 namespace {
 
-constexpr UINT STEP_MS = 10;
 constexpr UINT WATCHDOG_MS = 20000;
 
 struct Run {
     const std::vector<Step>* steps = nullptr;
-    size_t next = 0;
     std::vector<Seen>* log = nullptr;
     RunOptions options;
-    HWND dialog = nullptr;
-    UINT_PTR stepTimer = 0;
-    UINT_PTR watchdog = 0;
+    bool stepping = false;
 };
 Run current;
-
-void CALLBACK OnStep(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(nullptr, id);
-    current.stepTimer = 0;
-    if (current.dialog == nullptr) {
-        return;
-    }
-    if (current.next == 0 && !IsWindowVisible(current.dialog)) {
-        current.stepTimer = SetTimer(nullptr, 0, STEP_MS, OnStep);
-        return;
-    }
-    if (current.next < current.steps->size()) {
-        (*current.steps)[current.next++](current.dialog);
-        if (IsWindow(current.dialog)) {
-            current.stepTimer = SetTimer(nullptr, 0, STEP_MS, OnStep);
-        }
-    } else {
-        EndDialog(current.dialog, STEPS_DONE);
-    }
-}
-
-void CALLBACK OnWatchdog(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(nullptr, id);
-    current.watchdog = 0;
-    ADD_FAILURE() << "the dialog did not end within " << WATCHDOG_MS << " ms";
-    EndDialog(GetActiveWindow(), TIMED_OUT);
-    EndDialog(current.dialog, TIMED_OUT);
-}
 
 bool Logged(UINT message)
 {
@@ -77,13 +43,18 @@ INT_PTR CALLBACK DriverProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         }
     }
     if (message == WM_INITDIALOG) {
-        current.dialog = dialog;
         if (current.options.endInInit) {
             EndDialog(dialog, ENDED_IN_INIT);
             return TRUE;
         }
-        current.stepTimer = SetTimer(nullptr, 0, STEP_MS, OnStep);
-        current.watchdog = SetTimer(nullptr, 0, WATCHDOG_MS, OnWatchdog);
+        StepPlan plan;
+        plan.steps = current.steps;
+        plan.find = [dialog] { return dialog; };
+        plan.stepsDone = STEPS_DONE;
+        plan.timedOut = TIMED_OUT;
+        plan.watchdogMs = WATCHDOG_MS;
+        BeginSteps(plan);
+        current.stepping = true;
         return current.options.initResult ? TRUE : FALSE;
     }
     return FALSE;
@@ -213,8 +184,7 @@ INT_PTR RunDialogSteps(const std::vector<BYTE>& bytes, const std::vector<Step>& 
     current.options = options;
     const INT_PTR result =
         DialogBoxIndirectParamA(GetModuleHandleA(nullptr), block.Template(), options.owner, DriverProc, 0);
-    if (current.stepTimer != 0) KillTimer(nullptr, current.stepTimer);
-    if (current.watchdog != 0) KillTimer(nullptr, current.watchdog);
+    if (current.stepping) EndSteps();
     current = outer;
     return result;
 }
@@ -228,15 +198,6 @@ std::vector<Seen> Only(const std::vector<Seen>& log, UINT message)
     return some;
 }
 
-
-RECT ClientRectOfChild(HWND dialog, HWND child)
-{
-    RECT r = {};
-    GetWindowRect(child, &r);
-    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    MapWindowPoints(nullptr, dialog, corners, 2);
-    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
 
 RECT DialogUnits(HWND dialog, LONG x, LONG y, LONG cx, LONG cy)
 {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/winapi.h"
+#include "step_runner.h"
 #include "window_text.h"
 
 // Little-endian template bytes, written field by field.
@@ -72,7 +73,6 @@ struct Seen {
     LPARAM lParam;
 };
 
-using Step = std::function<void(HWND dialog)>;
 // Called for every message before the driver's own handling; a non-zero
 // result is returned as the procedure's.
 using Hook = std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>;
@@ -97,5 +97,4 @@ INT_PTR RunDialogSteps(const std::vector<BYTE>& bytes, const std::vector<Step>& 
 // The messages of one kind in a log.
 std::vector<Seen> Only(const std::vector<Seen>& log, UINT message);
 
-RECT ClientRectOfChild(HWND dialog, HWND child);  // the child's window rect in the dialog's client coordinates
 RECT DialogUnits(HWND dialog, LONG x, LONG y, LONG cx, LONG cy);

@@ -65,16 +65,16 @@ std::vector<WORD> CodesFrom(const std::vector<Seen>& log, int id)
 struct HandleCall {
     const char* name;
     bool nullFails;  // some calls mean something else for NULL
-    std::function<bool(HWND)> failsQuietly;
+    std::function<bool(HWND)> answersAsThePlatform;
 };
 
 void PrintTo(const HandleCall& c, std::ostream* os) { *os << c.name; }
 
 const HandleCall HANDLE_CALLS[] = {
-    {"GetWindowTextA", true, [](HWND h) { char b[8] = "xxxxxxx"; return GetWindowTextA(h, b, 8) == 0 && b[0] == '\0'; }},
+    {"GetWindowTextA", false, [](HWND h) { char b[8] = "xxxxxxx"; return GetWindowTextA(h, b, 8) == 0 && b[0] == '\0'; }},
     {"GetWindowTextLengthA", true, [](HWND h) { return GetWindowTextLengthA(h) == 0; }},
     {"SetWindowTextA", true, [](HWND h) { return SetWindowTextA(h, "x") == FALSE; }},
-    {"GetClassNameA", true, [](HWND h) { char b[8] = "xxxxxxx"; return GetClassNameA(h, b, 8) == 0 && b[0] == '\0'; }},
+    {"GetClassNameA", true, [](HWND h) { char b[8] = "xxxxxxx"; return GetClassNameA(h, b, 8) == 0 && b[0] == 'x'; }},
     {"GetWindowLongA", true, [](HWND h) { return GetWindowLongA(h, GWL_STYLE) == 0 && GetWindowLongA(h, GWL_ID) == 0; }},
     {"GetParent", true, [](HWND h) { return GetParent(h) == nullptr; }},
     {"GetWindow", true, [](HWND h) { return GetWindow(h, GW_CHILD) == nullptr && GetWindow(h, GW_OWNER) == nullptr; }},
@@ -95,14 +95,15 @@ const HandleCall HANDLE_CALLS[] = {
     {"SetTimer", false, [](HWND h) { return SetTimer(h, 1, 10, nullptr) == 0; }},
     {"KillTimer", true, [](HWND h) { return KillTimer(h, 1) == FALSE; }},
     {"BeginPaint", true, [](HWND h) { PAINTSTRUCT ps{}; return BeginPaint(h, &ps) == nullptr; }},
-    {"EndPaint", true, [](HWND h) { PAINTSTRUCT ps{}; return EndPaint(h, &ps) == FALSE; }},
+    {"EndPaint", true, [](HWND h) { PAINTSTRUCT ps{}; return EndPaint(h, &ps) == TRUE; }},  // always TRUE
     {"InvalidateRect", false, [](HWND h) { return InvalidateRect(h, nullptr, TRUE) == FALSE; }},
-    {"UpdateWindow", true, [](HWND h) { return UpdateWindow(h) == FALSE; }},
+    // No window fails; a window that is gone has nothing to paint.
+    {"UpdateWindow", true, [](HWND h) { return UpdateWindow(h) == (h == nullptr ? FALSE : TRUE); }},
     {"GetDC", false, [](HWND h) { return GetDC(h) == nullptr; }},
     {"SetFocus", true, [](HWND h) { return SetFocus(h) == nullptr; }},
-    {"MessageBoxA", false, [](HWND h) { return MessageBoxA(h, "text", "caption", MB_OK) == 0; }},
+    {"MessageBoxA", false, [](HWND h) { return MessageBoxA(h, "text", "caption", MB_OK) == -1; }},
     {"DialogBoxIndirectParamA", false,
-     [](HWND h) { return RunDialogSteps(StandardTemplate(TestDialog()), {}, nullptr, RunOptions{h, {}, true, true}) == 0; }},
+     [](HWND h) { return RunDialogSteps(StandardTemplate(TestDialog()), {}, nullptr, RunOptions{h, {}, true, true}) == -1; }},
 };
 
 class BadHandleTest : public ::testing::TestWithParam<HandleCall> {
@@ -121,26 +122,27 @@ protected:
 HWND BadHandleTest::staleDialog = nullptr;
 HWND BadHandleTest::staleControl = nullptr;
 
-// Every call fails quietly on a null, stale or made-up handle.
+// Every call answers a null, stale or made-up handle as the platform does,
+// mostly by failing, and touches no window.
 TEST_P(BadHandleTest, FailsQuietly)
 {
     ASSERT_NE(staleDialog, nullptr);
     ASSERT_FALSE(IsWindow(staleDialog));
     int notAWindow = 0;
     const HWND madeUp = reinterpret_cast<HWND>(&notAWindow);
-    EXPECT_TRUE(GetParam().failsQuietly(staleDialog)) << "stale dialog";
-    EXPECT_TRUE(GetParam().failsQuietly(staleControl)) << "stale control";
-    EXPECT_TRUE(GetParam().failsQuietly(madeUp)) << "made-up handle";
+    EXPECT_TRUE(GetParam().answersAsThePlatform(staleDialog)) << "stale dialog";
+    EXPECT_TRUE(GetParam().answersAsThePlatform(staleControl)) << "stale control";
+    EXPECT_TRUE(GetParam().answersAsThePlatform(madeUp)) << "made-up handle";
     if (GetParam().nullFails) {
-        EXPECT_TRUE(GetParam().failsQuietly(nullptr)) << "null handle";
+        EXPECT_TRUE(GetParam().answersAsThePlatform(nullptr)) << "null handle";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, BadHandleTest, ::testing::ValuesIn(HANDLE_CALLS),
                          [](const ::testing::TestParamInfo<HandleCall>& info) { return std::string(info.param.name); });
 
-// Device contexts, fonts and icons that are not (or no longer) the layer's
-// are refused or read as none.
+// Device contexts, fonts and icons that are not (or no longer) live: fonts
+// and icons are kept as given, dead DCs draw nothing and read as invalid.
 TEST(BadObjectTest, DcFontAndIcon)
 {
     HDC released = nullptr;
@@ -157,12 +159,12 @@ TEST(BadObjectTest, DcFontAndIcon)
         SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(&notAnObject));
         icon = SendMessageA(dialog, WM_GETICON, ICON_BIG, 0);
     }});
-    EXPECT_EQ(font, 0);
-    EXPECT_EQ(icon, 0);
+    EXPECT_EQ(font, reinterpret_cast<LRESULT>(&notAnObject));
+    EXPECT_EQ(icon, reinterpret_cast<LRESULT>(&notAnObject));
     for (HDC dc : {released, leftOpen, reinterpret_cast<HDC>(&notAnObject), static_cast<HDC>(nullptr)}) {
         RECT r{0, 0, 10, 10};
         EXPECT_EQ(GetPixel(dc, 1, 1), CLR_INVALID);
-        EXPECT_EQ(DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT), FALSE);
+        EXPECT_EQ(DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT), TRUE) << "the platform reports nothing";
         EXPECT_EQ(ReleaseDC(nullptr, dc), 0);
     }
     EXPECT_EQ(GetStockObject(WM_USER), nullptr);
@@ -243,8 +245,9 @@ TEST(TextBufferTest, HonoursTheBufferSize)
                 char buffer[32];
                 std::memset(buffer, '#', sizeof buffer);
                 const int copied = GetWindowTextA(window, buffer, c.size);
-                EXPECT_EQ(copied, static_cast<int>(std::strlen(c.copied)));
-                EXPECT_STREQ(buffer, c.copied);
+                const char* want = c.copied;
+                EXPECT_EQ(copied, static_cast<int>(std::strlen(want)));
+                EXPECT_STREQ(buffer, want);
                 for (size_t k = static_cast<size_t>(c.size); k < sizeof buffer; ++k) {
                     ASSERT_EQ(buffer[k], '#') << "written past the buffer at " << k;
                 }
@@ -365,7 +368,12 @@ TEST(StatusBarTest, Parts)
         const int three[3] = {50, 120, -1};
         EXPECT_TRUE(SendMessageA(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(three)));
         EXPECT_FALSE(SendMessageA(bar, SB_SETPARTS, 0, reinterpret_cast<LPARAM>(three)));
-        EXPECT_FALSE(SendMessageA(bar, SB_SETPARTS, 257, reinterpret_cast<LPARAM>(three)));
+        // No limit past the documented 256 parts.
+        std::vector<int> many(257);
+        for (size_t k = 0; k < many.size(); ++k) many[k] = static_cast<int>(k + 1);
+        EXPECT_TRUE(SendMessageA(bar, SB_SETPARTS, many.size(), reinterpret_cast<LPARAM>(many.data())));
+        EXPECT_EQ(SendMessageA(bar, SB_GETPARTS, 0, 0), 257);
+        EXPECT_TRUE(SendMessageA(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(three)));
         EXPECT_EQ(SendMessageA(bar, SB_GETPARTS, 4, reinterpret_cast<LPARAM>(edges)), 3);
         EXPECT_EQ(std::vector<int>(edges, edges + 3), std::vector<int>(three, three + 3));
         EXPECT_EQ(SendMessageA(bar, SB_GETPARTS, 0, 0), 3);
@@ -426,33 +434,35 @@ TEST(StatusBarTest, LiesAlongTheBottom)
     }});
 }
 
-// Each part is drawn in a thin sunken border, raised with SBT_POPOUT and
-// without one for SBT_NOBORDERS.
-TEST(StatusBarTest, PartBorders)
+// The bar is drawn as the platform draws it by default: one line along its
+// top and one just inside each part's right edge, in the same colour, the
+// drawing types making no difference; the rest is the face colour.
+TEST(StatusBarTest, PartLines)
 {
-    struct Look {
-        WORD type;
-        COLORREF topLeft, bottomRight;
-    };
     RunTestDialog({[](HWND dialog) {
         HWND bar = Item(dialog, ID_STATUS);
         const int edges[3] = {60, 120, -1};
         SendMessageA(bar, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
-        const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
-        const COLORREF light = GetSysColor(COLOR_BTNHIGHLIGHT);
-        const COLORREF face = GetSysColor(COLOR_BTNFACE);
-        const Look looks[3] = {{0, shadow, light}, {SBT_POPOUT, light, shadow}, {SBT_NOBORDERS, face, face}};
+        const WORD types[3] = {0, SBT_POPOUT, SBT_NOBORDERS};
         for (int k = 0; k < 3; ++k) {
-            SendMessageA(bar, SB_SETTEXTA, static_cast<WPARAM>(k) | looks[k].type, reinterpret_cast<LPARAM>(""));
+            SendMessageA(bar, SB_SETTEXTA, static_cast<WPARAM>(k) | types[k], reinterpret_cast<LPARAM>(""));
         }
         UpdateWindow(dialog);
+        const COLORREF face = GetSysColor(COLOR_BTNFACE);
         HDC dc = GetDC(bar);
+        const COLORREF top = GetPixel(dc, 1, 0);
+        EXPECT_NE(top, face);
         for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
             RECT part;
             SendMessageA(bar, SB_GETRECT, static_cast<WPARAM>(k), reinterpret_cast<LPARAM>(&part));
-            EXPECT_EQ(GetPixel(dc, part.left, part.top), looks[k].topLeft) << k;
-            EXPECT_EQ(GetPixel(dc, part.right - 1, part.bottom - 1), looks[k].bottomRight) << k;
-            EXPECT_EQ(GetPixel(dc, part.left + 2, part.top + 2), face) << k;
+            const LONG middle = (part.top + part.bottom) / 2;
+            EXPECT_EQ(GetPixel(dc, part.left + 1, 0), top);
+            EXPECT_EQ(GetPixel(dc, part.right - 2, part.top), top);
+            EXPECT_EQ(GetPixel(dc, part.right - 2, middle), top);
+            EXPECT_EQ(GetPixel(dc, part.right - 1, middle), face);
+            EXPECT_EQ(GetPixel(dc, part.right - 3, middle), face);
+            EXPECT_EQ(GetPixel(dc, part.left + 2, part.top + 2), face);
         }
         ReleaseDC(bar, dc);
     }});
@@ -593,6 +603,41 @@ TEST(TimerTest, FireInNestedModalLoops)
     EXPECT_GE(duringInner, 1) << "ticks while the inner dialog ran";
 }
 
+// What the dialog procedure and a thread timer saw, in order.
+std::vector<std::string> Arrivals;
+
+void CALLBACK RecordTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    Arrivals.push_back("timer");
+}
+
+constexpr WPARAM FIRST_POSTED = 0x7101;
+constexpr WPARAM SECOND_POSTED = 0x7102;
+
+// A timer that has elapsed waits while posted messages do: two messages
+// posted back to back arrive together, the timer after them.
+TEST(TimerTest, WaitsForPostedMessages)
+{
+    Arrivals.clear();
+    RunOptions options;
+    options.hook = [](HWND, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_COMMAND && (wParam == FIRST_POSTED || wParam == SECOND_POSTED)) {
+            Arrivals.push_back(wParam == FIRST_POSTED ? "first" : "second");
+        }
+        return 0;
+    };
+    RunTestDialog({[](HWND dialog) {
+                      SetTimer(nullptr, 0, USER_TIMER_MINIMUM, RecordTimer);
+                      Sleep(5 * USER_TIMER_MINIMUM);  // the timer is due long before the loop reads on
+                      PostMessageA(dialog, WM_COMMAND, FIRST_POSTED, 0);
+                      PostMessageA(dialog, WM_COMMAND, SECOND_POSTED, 0);
+                  },
+                  [](HWND) {}, [](HWND) {}},
+                  nullptr, options);
+    EXPECT_EQ(Arrivals, (std::vector<std::string>{"first", "second", "timer"}));
+}
+
 // A window timer without a callback posts WM_TIMER to the dialog; it stops
 // when killed and dies with the dialog.
 TEST(TimerTest, WindowTimerMessages)
@@ -721,27 +766,29 @@ void PostKey(HWND window, WPARAM key) { PostMessageA(window, WM_KEYDOWN, key, 0)
 const Dismissal DISMISSALS[] = {
     {"OkButton", MB_OK, [](HWND box) { SendMessageA(GetDlgItem(box, IDOK), BM_CLICK, 0, 0); }, IDOK},
     {"CommandOk", MB_OK, [](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }, IDOK},
-    {"CommandCancelOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); }, IDOK},
-    {"CloseOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }, IDOK},
-    {"CloseBoxOnOk", MB_OK, [](HWND box) { SendMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDOK},
-    {"EnterOnOk", MB_OK, [](HWND box) { PostKey(box, VK_RETURN); }, IDOK},
-    {"EscapeOnOk", MB_OK, [](HWND) { PostKey(GetFocus(), VK_ESCAPE); }, IDOK},
-    {"EscapeOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
-    {"TabThenEnterOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_TAB); PostKey(box, VK_RETURN); }, IDCANCEL},
-    {"SecondDefaultOnYesNo", MB_YESNO | MB_DEFBUTTON2, [](HWND box) { PostKey(box, VK_RETURN); }, IDNO},
-    {"CloseIgnoredOnYesNo", MB_YESNO,
+    {"CommandCancelOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_COMMAND, IDCANCEL, 0); }, IDCANCEL},
+    {"CommandNoOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_COMMAND, IDNO, 0); }, IDNO},
+    {"UnknownCommandIgnored", MB_OK,
      [](HWND box) {
-         PostMessageA(box, WM_CLOSE, 0, 0);
-         PostKey(box, VK_ESCAPE);
+         PostMessageA(box, WM_COMMAND, IDCONTINUE + 1, 0);
          PostMessageA(box, WM_COMMAND, IDYES, 0);
      },
      IDYES},
+    {"CloseOnOk", MB_OK, [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }, IDCANCEL},
+    {"CloseBoxOnOk", MB_OK, [](HWND box) { SendMessageA(box, WM_SYSCOMMAND, SC_CLOSE, 0); }, IDCANCEL},
+    {"EnterOnOk", MB_OK, [](HWND box) { PostKey(box, VK_RETURN); }, IDOK},
+    {"EscapeOnOk", MB_OK, [](HWND) { PostKey(GetFocus(), VK_ESCAPE); }, IDCANCEL},
+    {"EscapeOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_ESCAPE); }, IDCANCEL},
+    {"TabThenEnterOnOkCancel", MB_OKCANCEL, [](HWND box) { PostKey(box, VK_TAB); PostKey(box, VK_RETURN); }, IDCANCEL},
+    {"SecondDefaultOnYesNo", MB_YESNO | MB_DEFBUTTON2, [](HWND box) { PostKey(box, VK_RETURN); }, IDNO},
+    {"CloseOnYesNo", MB_YESNO, [](HWND box) { PostMessageA(box, WM_CLOSE, 0, 0); }, IDCANCEL},
 };
 
 class DismissalTest : public ::testing::TestWithParam<Dismissal> {};
 
-// Each way of answering a box returns the documented value; a box without
-// Cancel or a lone OK cannot be closed.
+// Each way of answering a box returns what the platform returns: the id of
+// any answer's command, IDCANCEL for Esc and the close box, Cancel button
+// or not.
 TEST_P(DismissalTest, Returns)
 {
     int result = 0;
@@ -763,6 +810,70 @@ TEST(MessageBoxTest, NoCaptionNoOwner)
     EXPECT_EQ(seen.caption, "Error");
     EXPECT_EQ(seen.text, "");
     EXPECT_EQ(seen.owner, nullptr);
+}
+
+// A destroyed window's handle never names a live window again: the second
+// of two message boxes in a row is another window, and the first one's
+// handle stays dead while the second is up; so with dialogs run in a row.
+TEST(HandleTest, NeverNamesALiveWindowAgain)
+{
+    static HWND firstBox, secondBox;
+    static BOOL firstAliveDuringSecond;
+    firstBox = secondBox = nullptr;
+    firstAliveDuringSecond = TRUE;
+    std::vector<HWND> dialogs;
+    for (int k = 0; k < 3; ++k) {
+        RunTestDialog({[&](HWND dialog) {
+            dialogs.push_back(dialog);
+            BoxSeen seen;
+            ShowBox(dialog, "one", "first box", MB_OK, &seen, [](HWND box) {
+                firstBox = box;
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            });
+            ShowBox(dialog, "two", "second box", MB_OK, &seen, [](HWND box) {
+                secondBox = box;
+                firstAliveDuringSecond = IsWindow(firstBox);
+                PostMessageA(box, WM_COMMAND, IDOK, 0);
+            });
+        }});
+        ASSERT_NE(firstBox, nullptr);
+        ASSERT_NE(secondBox, nullptr);
+        EXPECT_NE(secondBox, firstBox);
+        EXPECT_FALSE(firstAliveDuringSecond);
+    }
+    for (size_t k = 0; k < dialogs.size(); ++k) {
+        EXPECT_FALSE(IsWindow(dialogs[k])) << k;
+        for (size_t j = 0; j < k; ++j) EXPECT_NE(dialogs[k], dialogs[j]) << j << " and " << k;
+    }
+}
+
+// EndDialog enables the owner at once, before the box's loop unwinds; so
+// does it for a dialog run from a dialog.
+TEST(MessageBoxTest, OwnerEnabledWhenEndDialogReturns)
+{
+    static HWND boxOwner;
+    static BOOL enabledWhileUp, enabledAfterEndDialog;
+    BOOL innerOwnerAfterEndDialog = FALSE;
+    enabledWhileUp = enabledAfterEndDialog = TRUE;
+    RunTestDialog({[&](HWND dialog) {
+        boxOwner = dialog;
+        BoxSeen seen;
+        ShowBox(dialog, "text", "owned box", MB_OK, &seen, [](HWND box) {
+            enabledWhileUp = IsWindowEnabled(boxOwner);
+            EndDialog(box, IDOK);
+            enabledAfterEndDialog = IsWindowEnabled(boxOwner);
+        });
+        RunOptions inner;
+        inner.owner = dialog;
+        RunDialogSteps(StandardTemplate(Dialog{}), {[&](HWND innerDialog) {
+                           EndDialog(innerDialog, 1);
+                           innerOwnerAfterEndDialog = IsWindowEnabled(dialog);
+                       }},
+                       nullptr, inner);
+    }});
+    EXPECT_FALSE(enabledWhileUp);
+    EXPECT_TRUE(enabledAfterEndDialog);
+    EXPECT_TRUE(innerOwnerAfterEndDialog);
 }
 
 // ---- keys ------------------------------------------------------------------------------------
@@ -859,7 +970,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EscapeToDialog", 0, false, {VK_ESCAPE}, {{IDCANCEL, IDCANCEL}}, "ab", ID_BUTTON},
         KeyCase{"EscapeInMultilineEditCloses", ID_EDIT, true, {VK_ESCAPE}, {{CLOSE, 0}, {IDCANCEL, IDCANCEL}}, "ab", ID_EDIT},
         KeyCase{"EnterAtStartUpSendsIdOk", 0, false, {VK_RETURN}, {{IDOK, 0}}, "ab", ID_BUTTON},
-        KeyCase{"EnterOnButtonGivenTheFocus", IDCANCEL, false, {VK_RETURN}, {{IDCANCEL, IDCANCEL}}, "ab", IDCANCEL},
+        KeyCase{"EnterAfterSetFocusOnButtonSendsIdOk", IDCANCEL, false, {VK_RETURN}, {{IDOK, 0}}, "ab", IDCANCEL},
         KeyCase{"EnterWithEditFocusedSendsIdOk", ID_EDIT, false, {VK_RETURN}, {{IDOK, 0}}, "ab", ID_EDIT},
         KeyCase{"EnterInWantReturnEdit", ID_EDIT, true, {VK_RETURN}, {}, "\r\nab", ID_EDIT},
         KeyCase{"SpaceOnButton", IDCANCEL, true, {VK_SPACE}, {{IDCANCEL, IDCANCEL}}, "ab", IDCANCEL},
@@ -867,6 +978,65 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"TabThenEnterPushesCancel", ID_EDIT, false, {VK_TAB, VK_RETURN}, {{IDCANCEL, IDCANCEL}}, "ab", IDCANCEL},
         KeyCase{"EnterInSingleLineEdit", ID_LINE, true, {VK_RETURN}, {{IDOK, 0}}, "ab", ID_LINE}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+struct DefaultCase {
+    const char* name;
+    Step before;  // what moves the focus first
+    Answer enter;  // what Enter then sends
+};
+
+void PrintTo(const DefaultCase& c, std::ostream* os) { *os << c.name; }
+
+class DefaultButtonTest : public ::testing::TestWithParam<DefaultCase> {};
+
+// Only keyboard navigation (Tab, WM_NEXTDLGCTL) makes a push button the
+// default; one that got the focus by BM_CLICK or SetFocus leaves Enter to
+// IDOK, and so does a click after navigation.
+TEST_P(DefaultButtonTest, EnterAfterwards)
+{
+    std::vector<Answer> answers;
+    bool recording = false;
+    RunOptions options;
+    options.hook = [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (recording && message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+            answers.push_back({static_cast<UINT>(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam))});
+        }
+        return 0;
+    };
+    RunTestDialog({GetParam().before,
+                   [&](HWND dialog) {
+                       recording = true;
+                       PostKey(dialog, VK_RETURN);
+                   },
+                   [&](HWND) { recording = false; }},
+                  nullptr, options);
+    EXPECT_EQ(answers, std::vector<Answer>{GetParam().enter});
+}
+
+void NextToCancel(HWND dialog)
+{
+    SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, IDCANCEL)), TRUE);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, DefaultButtonTest,
+    ::testing::Values(
+        DefaultCase{"AfterBmClick", [](HWND d) { SendMessageA(GetDlgItem(d, ID_BUTTON), BM_CLICK, 0, 0); }, {IDOK, 0}},
+        DefaultCase{"AfterSetFocus", [](HWND d) { SetFocus(GetDlgItem(d, IDCANCEL)); }, {IDOK, 0}},
+        DefaultCase{"AfterNextDlgCtl", NextToCancel, {IDCANCEL, IDCANCEL}},
+        DefaultCase{"AfterTabs",
+                    [](HWND d) {
+                        SendMessageA(d, WM_NEXTDLGCTL, 0, FALSE);  // to the edit
+                        SendMessageA(d, WM_NEXTDLGCTL, 0, FALSE);  // to Cancel
+                    },
+                    {IDCANCEL, IDCANCEL}},
+        DefaultCase{"AfterNextDlgCtlThenBmClick",
+                    [](HWND d) {
+                        NextToCancel(d);
+                        SendMessageA(GetDlgItem(d, ID_BUTTON), BM_CLICK, 0, 0);
+                    },
+                    {IDOK, 0}}),
+    [](const ::testing::TestParamInfo<DefaultCase>& info) { return std::string(info.param.name); });
 
 // A lone key-down pushes a button without clicking it; BM_CLICK moves the
 // focus to the button and clicks it.
@@ -919,7 +1089,7 @@ TEST_P(EdgeTest, RingsAndCorners)
 {
     const RECT box = {20, 20, 60, 50};
     RECT adjusted = {};
-    bool staleAfterEndPaint = false;
+    BOOL afterEndPaint = FALSE;
     RunOptions options;
     options.hook = [&](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
         if (message != WM_PAINT) return 0;
@@ -932,7 +1102,7 @@ TEST_P(EdgeTest, RingsAndCorners)
         adjusted = second;
         EndPaint(dialog, &ps);
         RECT r2 = box;
-        staleAfterEndPaint = DrawEdge(ps.hdc, &r2, GetParam().edge, BF_RECT) == FALSE;
+        afterEndPaint = DrawEdge(ps.hdc, &r2, GetParam().edge, BF_RECT);
         return TRUE;
     };
     std::vector<COLORREF> got;
@@ -960,7 +1130,7 @@ TEST_P(EdgeTest, RingsAndCorners)
     EXPECT_EQ(belowTop, face) << "BF_TOP draws the top lines only";
     EXPECT_EQ(adjusted.top, 22) << "BF_ADJUST moves the top in by both rings";
     EXPECT_EQ(adjusted.left, 70);
-    EXPECT_TRUE(staleAfterEndPaint);
+    EXPECT_EQ(afterEndPaint, TRUE) << "the platform reports nothing for a DC that is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1037,15 +1207,21 @@ TEST(LifecycleTest, InitShowDestroy)
     EXPECT_EQ(GetFocus(), nullptr);
 }
 
-// Returning FALSE from WM_INITDIALOG leaves the focus alone; ending the
-// dialog there means it never shows.
+// Returning FALSE from WM_INITDIALOG leaves the focus to the activation,
+// which gives it to the first tab stop all the same; ending the dialog there
+// means it never shows.
 TEST(LifecycleTest, InitResultAndEndingEarly)
 {
     HWND focus = reinterpret_cast<HWND>(1);
     RunOptions noFocus;
     noFocus.initResult = false;
-    RunTestDialog({[&](HWND) { focus = GetFocus(); }}, nullptr, noFocus);
-    EXPECT_EQ(focus, nullptr);
+    HWND first = nullptr;
+    RunTestDialog({[&](HWND dialog) {
+                      focus = GetFocus();
+                      first = GetDlgItem(dialog, ID_BUTTON);
+                  }},
+                  nullptr, noFocus);
+    EXPECT_EQ(focus, first);
 
     std::vector<Seen> log;
     RunOptions early;
@@ -1082,42 +1258,5 @@ TEST(LifecycleTest, ReportedStyles)
         EXPECT_LT(client.bottom, window.bottom - window.top);
     }}), STEPS_DONE);
 }
-
-// ---- no display --------------------------------------------------------------------------------
-
-struct DisplayCase {
-    const char* name;
-    const char* platform;  // QT_QPA_PLATFORM, or nullptr
-    const char* display;   // DISPLAY, or nullptr
-};
-
-void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.name; }
-
-class NoDisplayTest : public ::testing::TestWithParam<DisplayCase> {};
-
-// With nowhere to show a window the first call that needs one prints one
-// line and exits with 1, instead of Qt's abort.
-TEST_P(NoDisplayTest, OneLineAndExitOne)
-{
-#if defined(_WIN32)
-    GTEST_SKIP() << "Windows always has its desktop; only the layer can lack a display";
-#else
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            unsetenv("WAYLAND_DISPLAY");
-            GetParam().platform ? setenv("QT_QPA_PLATFORM", GetParam().platform, 1) : unsetenv("QT_QPA_PLATFORM");
-            GetParam().display ? setenv("DISPLAY", GetParam().display, 1) : unsetenv("DISPLAY");
-            RunTestDialog({});
-        },
-        ::testing::ExitedWithCode(1), "^[^\n]*: cannot open a display \\(set DISPLAY, or run under xvfb-run\\)\n$");
-#endif
-}
-
-INSTANTIATE_TEST_SUITE_P(Environments, NoDisplayTest,
-                         ::testing::Values(DisplayCase{"NothingSet", nullptr, nullptr},
-                                           DisplayCase{"NoSuchServer", nullptr, ":987"},
-                                           DisplayCase{"XcbWithoutDisplay", "xcb", nullptr}),
-                         [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

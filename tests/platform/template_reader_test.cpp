@@ -81,11 +81,13 @@ TEST(WholeTemplateTest, TemplateOutsideAnyBlockOpens)
 // title and creation data skipped correctly.
 TEST(WholeTemplateTest, ControlsComeOutAsDescribed)
 {
-    Dialog d = EveryControl();
-    d.items[0].data = {1, 2, 3};  // odd-sized creation data before an aligned item
-    d.items.push_back({WS_CHILD | WS_VISIBLE, 5, 75, 20, 20, 70000, STATIC_ATOM, u"", u""});
     for (const bool extended : {false, true}) {
         SCOPED_TRACE(extended ? "DLGTEMPLATEEX" : "DLGTEMPLATE");
+        Dialog d = EveryControl();
+        // Creation data before an aligned item: odd-sized in the standard
+        // form; the platform refuses an odd size in the extended one.
+        d.items[0].data = extended ? std::vector<BYTE>{1, 2, 3, 4} : std::vector<BYTE>{1, 2, 3};
+        d.items.push_back({WS_CHILD | WS_VISIBLE, 5, 75, 20, 20, 70000, STATIC_ATOM, u"", u""});
         struct Found {
             std::string cls, text;
             int id;
@@ -117,6 +119,15 @@ TEST(WholeTemplateTest, ControlsComeOutAsDescribed)
     }
 }
 
+// The extended form's version word is not checked.
+TEST(WholeTemplateTest, ExtendedVersionTwoOpens)
+{
+    std::vector<BYTE> bytes = ExtendedTemplate(EveryControl());
+    PutWord(bytes, 0, 2);
+    Block block(bytes, bytes.size());
+    EXPECT_EQ(Open(block.Template()), ENDED_IN_INIT);
+}
+
 // Class names are matched without regard to case.
 TEST(WholeTemplateTest, ClassNamesIgnoreCase)
 {
@@ -141,9 +152,16 @@ void PrintTo(const Whole& w, std::ostream* os) { *os << w.name; }
 
 class TruncationTest : public ::testing::TestWithParam<Whole> {};
 
+// The platform reads a template without bound and trusts its bytes; that
+// a block's end bounds the read is the layer's own promise.
+const char LAYER_BOUNDS[] = "the platform reads templates unbounded; the bound is the layer's";
+
 // Every proper prefix fails with -1 before the procedure sees anything.
 TEST_P(TruncationTest, EveryPrefixFails)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << LAYER_BOUNDS;
+#endif
     const std::vector<BYTE> bytes = GetParam().make();
     for (size_t size = 0; size < bytes.size(); ++size) {
         Block block(bytes, size);
@@ -173,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct Damage {
     const char* name;
     std::vector<BYTE> (*make)();
+    const char* layerOnly = nullptr;  // why the platform cannot be held to it
 };
 
 void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
@@ -204,23 +223,28 @@ const Damage DAMAGES[] = {
          std::vector<BYTE> bytes = ProgramTemplate();
          PutWord(bytes, 8, 10);
          return bytes;
-     }},
+     },
+     LAYER_BOUNDS},
     {"CountFarBeyondTheItems",
      [] {
          std::vector<BYTE> bytes = ProgramTemplate();
          PutWord(bytes, 8, 0xFFFF);
          return bytes;
-     }},
-    {"TitleWithoutNul", [] { return WithoutNul(BareHeader(WS_POPUP, 0).Word(0).Word(0), 40); }},
-    {"MenuNameWithoutNul", [] { return WithoutNul(BareHeader(WS_POPUP, 0), 40); }},
-    {"MenuOrdinalCut", [] { return BareHeader(WS_POPUP, 0).Word(0xFFFF).Bytes(); }},
+     },
+     LAYER_BOUNDS},
+    {"TitleWithoutNul", [] { return WithoutNul(BareHeader(WS_POPUP, 0).Word(0).Word(0), 40); }, LAYER_BOUNDS},
+    {"MenuNameWithoutNul", [] { return WithoutNul(BareHeader(WS_POPUP, 0), 40); }, LAYER_BOUNDS},
+    {"MenuOrdinalCut", [] { return BareHeader(WS_POPUP, 0).Word(0xFFFF).Bytes(); }, LAYER_BOUNDS},
     {"FaceWithoutNul",
-     [] { return WithoutNul(BareHeader(WS_POPUP | DS_SETFONT, 0).Word(0).Word(0).Text(u"t").Word(8), 40); }},
+     [] { return WithoutNul(BareHeader(WS_POPUP | DS_SETFONT, 0).Word(0).Word(0).Text(u"t").Word(8), 40); },
+     LAYER_BOUNDS},
     {"ClassNameWithoutNul",
-     [] { return WithoutNul(ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")), 30); }},
-    {"ClassOrdinalCut", [] { return ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Word(0xFFFF).Bytes(); }},
+     [] { return WithoutNul(ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")), 30); }, LAYER_BOUNDS},
+    {"ClassOrdinalCut", [] { return ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Word(0xFFFF).Bytes(); },
+     LAYER_BOUNDS},
     {"ItemTitleWithoutNul",
-     [] { return WithoutNul(ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Ordinal(BUTTON_ATOM), 30); }},
+     [] { return WithoutNul(ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Ordinal(BUTTON_ATOM), 30); },
+     LAYER_BOUNDS},
     {"CreationDataBeyondTheBlock",
      [] {
          return ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t"))
@@ -229,37 +253,39 @@ const Damage DAMAGES[] = {
              .Word(100)
              .Word(0)
              .Bytes();
-     }},
+     },
+     LAYER_BOUNDS},
     {"ListBoxAtom",
-     [] { return ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Ordinal(0x0083).Text(u"").Word(0).Bytes(); }},
+     [] { return ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Ordinal(0x0083).Text(u"").Word(0).Bytes(); },
+     "the platform has a list box class; the layer has none"},
     {"UnknownAtom",
      [] { return ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Ordinal(0x7777).Text(u"").Word(0).Bytes(); }},
     {"UnknownClassName",
      [] {
-         return ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Text(u"SysListView32").Text(u"").Word(0).Bytes();
+         return ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Text(u"NoSuchClass").Text(u"").Word(0).Bytes();
      }},
     {"NoClassAtAll",
      [] { return ItemHead(BareHeader(WS_POPUP, 1).Word(0).Word(0).Text(u"t")).Word(0).Text(u"").Word(0).Bytes(); }},
     {"UnregisteredDialogClass", [] { return BareHeader(WS_POPUP, 0).Word(0).Text(u"MyDialogClass").Text(u"t").Bytes(); }},
-    {"ExtendedVersionTwo",
-     [] {
-         std::vector<BYTE> bytes = ExtendedTemplate(EveryControl());
-         PutWord(bytes, 0, 2);
-         return bytes;
-     }},
     {"ChildDialogWithoutParent", [] { return BareHeader(WS_CHILD, 0).Word(0).Word(0).Text(u"t").Bytes(); }},
 };
 
 class DamageTest : public ::testing::TestWithParam<Damage> {};
 
-// Each damaged template fails with -1 and the procedure never runs.
+// Each damaged template fails with -1; in the layer, which reads the whole
+// template before it makes a window, the procedure never runs.
 TEST_P(DamageTest, FailsWithMinusOne)
 {
+#if defined(_WIN32)
+    if (GetParam().layerOnly != nullptr) GTEST_SKIP() << GetParam().layerOnly;
+#endif
     const std::vector<BYTE> bytes = GetParam().make();
     Block block(bytes, bytes.size());
     ProcCalls = 0;
     EXPECT_EQ(Open(block.Template()), -1);
-    EXPECT_EQ(ProcCalls, 0);
+#if !defined(_WIN32)
+    EXPECT_EQ(ProcCalls, 0) << "the platform has sent its first messages by the time a control fails";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, DamageTest, ::testing::ValuesIn(DAMAGES),
@@ -269,6 +295,9 @@ INSTANTIATE_TEST_SUITE_P(Templates, DamageTest, ::testing::ValuesIn(DAMAGES),
 // call opens or fails, and never reads past the block.
 TEST(DamageTest, RandomDamageOpensOrFails)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << LAYER_BOUNDS;
+#endif
     const std::vector<BYTE> whole = ProgramTemplate();
     std::mt19937 random(20240613u);
     int opened = 0, failed = 0;
@@ -290,7 +319,7 @@ TEST(DamageTest, RandomDamageOpensOrFails)
 
 // ---- arguments ------------------------------------------------------------------
 
-// No template fails with -1; an owner that is no window fails with 0.
+// No template fails with -1, and so does an owner that is no window.
 TEST(ArgumentTest, NullTemplateAndStaleOwner)
 {
     EXPECT_EQ(Open(nullptr), -1);
@@ -307,7 +336,7 @@ TEST(ArgumentTest, NullTemplateAndStaleOwner)
     const std::vector<BYTE> bytes = StandardTemplate(EveryControl());
     Block block(bytes, bytes.size());
     ProcCalls = 0;
-    EXPECT_EQ(Open(block.Template(), stale), 0);
+    EXPECT_EQ(Open(block.Template(), stale), -1);
     EXPECT_EQ(ProcCalls, 0);
 }
 

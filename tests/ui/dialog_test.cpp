@@ -75,16 +75,6 @@ Step Key(WPARAM vk)
     };
 }
 
-// A rectangle in the dialog's client coordinates.
-RECT ClientRectOf(HWND dialog, HWND control)
-{
-    RECT r = {0, 0, 0, 0};
-    GetWindowRect(control, &r);
-    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
-    MapWindowPoints(nullptr, dialog, corners, 2);
-    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
-}
-
 RECT DialogUnitsToPixels(HWND dialog, LONG left, LONG top, LONG right, LONG bottom)
 {
     RECT r = {left, top, right, bottom};
@@ -244,7 +234,7 @@ TEST_P(ControlTest, MatchesItsTemplateEntry)
         title = WindowText(control);
         style = static_cast<DWORD>(GetWindowLongA(control, GWL_STYLE));
         exStyle = static_cast<DWORD>(GetWindowLongA(control, GWL_EXSTYLE));
-        placed = ClientRectOf(dialog, control);
+        placed = ClientRectOfChild(dialog, control);
         origin = DialogUnitsToPixels(dialog, want.x, want.y, want.x, want.y);
         size = DialogUnitsToPixels(dialog, 0, 0, want.cx, want.cy);
     }});
@@ -278,7 +268,7 @@ TEST(StatusBarTest, LiesAlongTheBottom)
         className = ClassName(status);
         style = static_cast<DWORD>(GetWindowLongA(status, GWL_STYLE));
         GetClientRect(dialog, &client);
-        bar = ClientRectOf(dialog, status);
+        bar = ClientRectOfChild(dialog, status);
     }});
     EXPECT_EQ(result, LEFT_OPEN);
     EXPECT_TRUE(SameClass(className, "msctls_statusbar32")) << className;
@@ -308,10 +298,10 @@ TEST(FrameTest, EtchedFrameEndsAtTheStatusBar)
     const INT_PTR result = RunScenario({[&](HWND dialog) {
         RECT client = {};
         GetClientRect(dialog, &client);
-        const RECT bar = ClientRectOf(dialog, GetDlgItem(dialog, STATUS_ID));
-        const RECT reset = ClientRectOf(dialog, GetDlgItem(dialog, 106));
-        const RECT close = ClientRectOf(dialog, GetDlgItem(dialog, IDCANCEL));
-        const RECT pane = ClientRectOf(dialog, GetDlgItem(dialog, PANE_ID));
+        const RECT bar = ClientRectOfChild(dialog, GetDlgItem(dialog, STATUS_ID));
+        const RECT reset = ClientRectOfChild(dialog, GetDlgItem(dialog, 106));
+        const RECT close = ClientRectOfChild(dialog, GetDlgItem(dialog, IDCANCEL));
+        const RECT pane = ClientRectOfChild(dialog, GetDlgItem(dialog, PANE_ID));
         const int x = (reset.right + close.left) / 2;  // no control above or below
         const int y = (pane.top + pane.bottom) / 2;
         const int w = client.right, top = bar.top;
@@ -404,6 +394,19 @@ void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.caption; }
 
 class TimingTest : public ::testing::TestWithParam<TimingCase> {};
 
+// The strongest class the system grants this process when asked for real
+// time: REALTIME_PRIORITY_CLASS where allowed; Windows gives HIGH to an
+// unprivileged process, Linux (for most users) real time nor a raised nice
+// value at all. The timing promises to run at this class, whichever it is.
+DWORD GrantedForRealTime()
+{
+    HANDLE self = GetCurrentProcess();
+    SetPriorityClass(self, REALTIME_PRIORITY_CLASS);
+    const DWORD granted = GetPriorityClass(self);
+    SetPriorityClass(self, NORMAL_PRIORITY_CLASS);
+    return granted;
+}
+
 // The box is owned by the dialog, which it disables; it shows the bare
 // milliseconds while the process runs at raised priority, and the dialog
 // looks as before once the box is dismissed.
@@ -435,13 +438,37 @@ TEST_P(TimingTest, ShowsBareMillisecondsInAModalBox)
     EXPECT_EQ(box.text.find_first_not_of("0123456789"), std::string::npos) << box.text;
     EXPECT_TRUE(box.text == "0" || box.text[0] != '0') << box.text;
     EXPECT_LE(std::strtoul(box.text.c_str(), nullptr, 10), box.ticks) << "more than the whole click took";
-    // Windows grants HIGH instead of REALTIME to an unprivileged process.
-    EXPECT_TRUE(box.priorityClass == REALTIME_PRIORITY_CLASS || box.priorityClass == HIGH_PRIORITY_CLASS)
-        << std::hex << box.priorityClass;
+    const DWORD granted = GrantedForRealTime();
+    EXPECT_TRUE(granted == REALTIME_PRIORITY_CLASS || granted == HIGH_PRIORITY_CLASS ||
+                granted == ABOVE_NORMAL_PRIORITY_CLASS || granted == NORMAL_PRIORITY_CLASS)
+        << std::hex << granted;
+    EXPECT_EQ(box.priorityClass, granted) << std::hex << box.priorityClass << " while " << granted << " is granted";
     EXPECT_EQ(stillShown, nullptr) << "OK did not dismiss the box";
     EXPECT_TRUE(enabledAfter);
     EXPECT_EQ(priorityAfter, static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
     EXPECT_EQ(after, START);
+}
+
+// Enter after "Time qisort" was clicked and its box dismissed sends IDOK,
+// which the dialog ignores: a click does not make the button the default,
+// so no second timing starts.
+TEST(TimingAfterClickTest, EnterStartsNoSecondTiming)
+{
+    BoxSeen first, second;
+    const INT_PTR result = RunScenario({[&](HWND dialog) {
+                                            WatchForBox({"qisort"}, &first);
+                                            Click(dialog, 103);
+                                            StopWatching();
+                                        },
+                                        [&](HWND dialog) {
+                                            WatchForBox({"qisort", "quicksort"}, &second);
+                                            Key(VK_RETURN)(dialog);
+                                        },
+                                        [](HWND) {}, [](HWND) {},
+                                        [](HWND) { StopWatching(); }});
+    EXPECT_EQ(result, LEFT_OPEN);
+    EXPECT_TRUE(first.found) << "no box after the click";
+    EXPECT_FALSE(second.found) << "Enter opened \"" << second.caption << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, TimingTest,

@@ -9,18 +9,8 @@
 namespace {
 
 const char TITLE[] = "Hybrid Quick/Insertion Sort";
-constexpr UINT STEP_MS = 10;
 constexpr UINT WATCHDOG_MS = 30000;
 constexpr UINT BOX_POLL_MS = 20;
-
-struct Run {
-    const std::vector<Step>* steps = nullptr;
-    size_t next = 0;
-    HWND dialog = nullptr;
-    UINT_PTR stepTimer = 0;
-    UINT_PTR watchdog = 0;
-};
-Run current;
 
 struct Watch {
     std::vector<std::string> captions;
@@ -29,43 +19,6 @@ struct Watch {
     DWORD start = 0;
 };
 Watch watch;
-
-void CALLBACK OnStep(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(nullptr, id);
-    current.stepTimer = 0;
-    if (current.dialog == nullptr) {
-        current.dialog = FindWindowA(nullptr, TITLE);
-        if (current.dialog == nullptr) {
-            ADD_FAILURE() << "no window titled \"" << TITLE << "\"";
-            EndDialog(hDialog, NOT_FOUND);  // only so the run cannot hang
-            return;
-        }
-    }
-    // The modal loop shows the dialog only once its queue runs dry, which
-    // can be after the first tick.
-    if (current.next == 0 && !IsWindowVisible(current.dialog)) {
-        current.stepTimer = SetTimer(nullptr, 0, STEP_MS, OnStep);
-        return;
-    }
-    if (current.next < current.steps->size()) {
-        (*current.steps)[current.next++](current.dialog);
-        current.stepTimer = SetTimer(nullptr, 0, STEP_MS, OnStep);
-    } else {
-        EndDialog(current.dialog, LEFT_OPEN);
-    }
-}
-
-void CALLBACK OnWatchdog(HWND, UINT, UINT_PTR id, DWORD)
-{
-    KillTimer(nullptr, id);
-    current.watchdog = 0;
-    ADD_FAILURE() << "the scenario did not end within " << WATCHDOG_MS << " ms";
-    for (const char* caption : {"qisort", "quicksort"}) {
-        if (HWND box = FindWindowA(nullptr, caption)) PostMessageA(box, WM_COMMAND, IDOK, 0);
-    }
-    EndDialog(current.dialog != nullptr ? current.dialog : hDialog, TIMED_OUT);
-}
 
 void CALLBACK OnBoxPoll(HWND, UINT, UINT_PTR, DWORD)
 {
@@ -101,16 +54,21 @@ void CALLBACK OnBoxPoll(HWND, UINT, UINT_PTR, DWORD)
 INT_PTR RunScenario(const std::vector<Step>& steps)
 {
     hInstance = GetModuleHandleA(nullptr);
-    current = Run{};
-    current.steps = &steps;
-    current.stepTimer = SetTimer(nullptr, 0, STEP_MS, OnStep);
-    current.watchdog = SetTimer(nullptr, 0, WATCHDOG_MS, OnWatchdog);
+    StepPlan plan;
+    plan.steps = &steps;
+    plan.find = [] { return FindWindowA(nullptr, TITLE); };
+    plan.stepsDone = LEFT_OPEN;
+    plan.timedOut = TIMED_OUT;
+    plan.watchdogMs = WATCHDOG_MS;
+    plan.beforeTimeout = [] {
+        for (const char* caption : {"qisort", "quicksort"}) {
+            if (HWND box = FindWindowA(nullptr, caption)) PostMessageA(box, WM_COMMAND, IDOK, 0);
+        }
+    };
+    BeginSteps(plan);
     const INT_PTR result = RunDialog();
-    // Thread timers outlive the loop; the next run must not see these.
-    if (current.stepTimer != 0) KillTimer(nullptr, current.stepTimer);
-    if (current.watchdog != 0) KillTimer(nullptr, current.watchdog);
+    EndSteps();
     StopWatching();
-    current = Run{};
     return result;
 }
 

@@ -8,13 +8,11 @@
 #include <vector>
 
 #include "platform/winapi.h"
+#include "step_runner.h"
 #include "window_text.h"
-
-using Step = std::function<void(HWND dialog)>;
 
 // Results RunScenario can return besides the dialog's own.
 constexpr INT_PTR LEFT_OPEN = 77;     // the steps ran out with the dialog open
-constexpr INT_PTR NOT_FOUND = 78;     // no window had the dialog's title
 constexpr INT_PTR TIMED_OUT = 79;     // the watchdog had to end it
 
 // Runs RunDialog() with the steps; the dialog is found by its title before

@@ -1,5 +1,10 @@
 // The "Button" class: push buttons over QPushButton.
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include "platform/linux/user_internal.h"
 
@@ -19,12 +24,89 @@ QPushButton* ButtonWidget(WindowRecord* button)
     return static_cast<QPushButton*>(button->widget);
 }
 
+// Qt's push button with the platform's focus cue: a dotted rectangle inside
+// the button that holds its dialog's focus, from the start as after Tab,
+// one pixel further in on a default button, whose frame is thicker.
+class PlatformButton final : public QPushButton {
+public:
+    PlatformButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        PaintQtLook(event);
+        WindowRecord* button = WindowForObject(this);
+        if (button == nullptr || button->widget != this || !HoldsFocus(button)) {
+            return;
+        }
+        const int inset = (button->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? 3 : 2;
+        const int right = width() - 1 - inset;
+        const int bottom = height() - 1 - inset;
+        if (right <= inset || bottom <= inset) {
+            return;
+        }
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::ButtonText));
+        // Every other pixel, on the pixels whose coordinates add up odd.
+        auto dot = [&painter](int x, int y) {
+            if ((x + y) % 2 != 0) painter.drawPoint(x, y);
+        };
+        for (int x = inset; x <= right; ++x) {
+            dot(x, inset);
+            dot(x, bottom);
+        }
+        for (int y = inset + 1; y < bottom; ++y) {
+            dot(inset, y);
+            dot(right, y);
+        }
+    }
+
+private:
+    // Qt's style paints a button's panel through an image the size of the
+    // whole button: for one far larger than the screen that is gigabytes.
+    // Such a panel is painted only over what can show of it and a little
+    // beyond, so that its edges stay out of sight; the label and focus frame
+    // keep their places in the whole button.
+    void PaintQtLook(QPaintEvent* event)
+    {
+        const QScreen* shownOn = screen();
+        const QSize screenSize = shownOn != nullptr ? shownOn->size() : QSize(4096, 4096);
+        if (width() <= screenSize.width() && height() <= screenSize.height()) {
+            QPushButton::paintEvent(event);
+            return;
+        }
+        constexpr int BEYOND = 16;  // more than any style's bevel
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        QStyleOptionButton panel = option;
+        panel.rect = visibleRegion().boundingRect().adjusted(-BEYOND, -BEYOND, BEYOND, BEYOND) & rect();
+        painter.drawControl(QStyle::CE_PushButtonBevel, panel);
+        QStyleOptionButton label = option;
+        label.rect = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+        painter.drawControl(QStyle::CE_PushButtonLabel, label);
+        if ((option.state & QStyle::State_HasFocus) != 0) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(option);
+            focus.rect = style()->subElementRect(QStyle::SE_PushButtonFocusRect, &option, this);
+            painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+        }
+    }
+
+    static bool HoldsFocus(WindowRecord* button)
+    {
+        WindowRecord* top = TopLevelOf(button);
+        return top != nullptr && top != button && top->kind == WindowKind::Dialog &&
+               DialogOf(top).focus == button->handle;
+    }
+};
+
 }  // namespace
 
 QWidget* CreateButtonWidget(WindowRecord* button, QWidget* parent)
 {
     button->classData = std::make_unique<ButtonRecord>();
-    auto* widget = new QPushButton(button->text, parent);
+    auto* widget = new PlatformButton(button->text, parent);
     widget->setAutoDefault(false);
     widget->setDefault((button->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON);
     const HWND handle = button->handle;

@@ -51,7 +51,8 @@ protected:
     {
         event->ignore();
         WindowRecord* dialog = LiveWindow(self_);
-        if (dialog != nullptr && !TearingDown() && (dialog->style & WS_SYSMENU) != 0) {
+        if (dialog != nullptr && !TearingDown() && (dialog->style & WS_SYSMENU) != 0 &&
+            DialogOf(dialog).modalDisabled == 0) {
             DispatchToWindow(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         }
     }
@@ -173,8 +174,7 @@ WindowRecord* NewDialog(DWORD style, DWORD exStyle, const QSize& client, const Q
         if (titled && (style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
         if (titled && (style & WS_MAXIMIZEBOX) != 0) flags |= Qt::WindowMaximizeButtonHint;
     }
-    widget->setWindowFlags(flags);
-    widget->setWindowModality(Qt::ApplicationModal);
+    widget->setWindowFlags(flags);  // modal by the layer's own rules (queue.cpp), not Qt's
     widget->setFont(font);
     if ((style & WS_THICKFRAME) != 0) {
         widget->resize(client);
@@ -236,7 +236,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND 
                                 LPARAM initParam)
 {
     if (owner != nullptr && LiveWindow(owner) == nullptr) {
-        return 0;  // an invalid owner returns 0, not -1
+        return -1;
     }
     // The call carries no length: a template inside a GlobalAlloc block is
     // read no further than the block; any other is trusted, as the platform does.

@@ -1,5 +1,8 @@
 // The dialog manager: the default dialog procedure, the keyboard focus, tab
-// order, the default push button and the dialog keys (IsDialogMessage).
+// order, the default push button, the dialog keys (IsDialogMessage) and the
+// system keys and menu.
+#include <QFont>
+#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -16,8 +19,8 @@ constexpr WPARAM SC_COMMAND_BITS = 0xFFF0;
 void UpdateDefaultButton(WindowRecord* dialog)
 {
     DialogRecord& d = DialogOf(dialog);
-    WindowRecord* focus = d.focusTakesDefault ? LiveWindow(d.focus) : nullptr;
-    WindowRecord* chosen = focus != nullptr && IsPushButton(focus) ? focus : FindChildById(dialog, d.defId);
+    WindowRecord* navigated = LiveWindow(d.navigatedDefault);
+    WindowRecord* chosen = navigated != nullptr ? navigated : FindChildById(dialog, d.defId);
     for (WindowRecord* child : dialog->children) {
         if (IsPushButton(child)) {
             SetButtonDefaultLook(child, child == chosen);
@@ -55,6 +58,37 @@ bool AnswersDirectly(UINT message)
            message == WM_CHARTOITEM;
 }
 
+// The system menu of a dialog with a close box and neither a sizing frame
+// nor minimize and maximize boxes: of its items only Close can be chosen
+// (the platform's keyboard Move is not offered). It runs in a menu loop of
+// its own, between WM_ENTERMENULOOP and WM_EXITMENULOOP; Close is then
+// asked of the dialog as WM_SYSCOMMAND, as a click on the close box.
+void RunSystemMenu(WindowRecord* dialog)
+{
+    QMenu menu(dialog->widget);
+    const char* const greyed[] = {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize"};
+    for (const char* text : greyed) {
+        menu.addAction(QString::fromLatin1(text))->setEnabled(false);
+    }
+    menu.addSeparator();
+    QAction* close = menu.addAction(QStringLiteral("&Close\tAlt+F4"));
+    QFont bold = close->font();
+    bold.setBold(true);  // the default item
+    close->setFont(bold);
+    menu.setActiveAction(close);
+    const HWND handle = dialog->handle;
+    bool closing = false;
+    QObject::connect(close, &QAction::triggered, [&closing] { closing = true; });
+    DispatchToWindow(dialog, WM_ENTERMENULOOP, FALSE, 0);
+    RunPopupMenu(&menu, dialog->widget->mapToGlobal(QPoint(0, 0)));
+    if (WindowRecord* live = LiveWindow(handle)) {
+        DispatchToWindow(live, WM_EXITMENULOOP, FALSE, 0);
+        if (closing && LiveWindow(handle) != nullptr) {
+            DispatchToWindow(live, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+    }
+}
+
 LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DialogRecord& d = DialogOf(dialog);
@@ -68,7 +102,7 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_GETTEXTLENGTH:
         return static_cast<LRESULT>(ToAnsi(dialog->text).size());
     case WM_SETICON: {
-        HICON icon = LiveIcon(reinterpret_cast<void*>(lParam));
+        HICON icon = reinterpret_cast<HICON>(lParam);  // kept as given, as the platform keeps it
         HICON& slot = wParam == ICON_BIG ? d.bigIcon : d.smallIcon;
         HICON previous = slot;
         slot = icon;
@@ -78,10 +112,10 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_GETICON: {
         HICON icon = wParam == ICON_BIG ? d.bigIcon : d.smallIcon;
         if (wParam == ICON_SMALL2 && icon == nullptr) icon = d.bigIcon;
-        return reinterpret_cast<LRESULT>(LiveIcon(icon));
+        return reinterpret_cast<LRESULT>(icon);
     }
     case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(LiveFont(dialog->font));
+        return reinterpret_cast<LRESULT>(dialog->font);
     case WM_CLOSE: {
         // Posted as a click of Cancel, unless Cancel is there and disabled.
         WindowRecord* cancel = FindChildById(dialog, IDCANCEL);
@@ -94,7 +128,13 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_SYSCOMMAND:
         if ((wParam & SC_COMMAND_BITS) == SC_CLOSE) {
             DispatchToWindow(dialog, WM_CLOSE, 0, 0);
+        } else if ((wParam & SC_COMMAND_BITS) == SC_KEYMENU && lParam == ' ' && (dialog->style & WS_SYSMENU) != 0) {
+            RunSystemMenu(dialog);
         }
+        return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
+        DefSystemKey(dialog, message, wParam, lParam);
         return 0;
     case DM_GETDEFID:
         return MAKELONG(d.defId, DC_HASDEFID);
@@ -122,6 +162,24 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
 }  // namespace
 
 // ---- shared -----------------------------------------------------------------------------
+
+bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool altHeld = (HIWORD(lParam) & KF_ALTDOWN) != 0;
+    WindowRecord* top = TopLevelOf(window);
+    if (top == nullptr) {
+        return false;
+    }
+    if (message == WM_SYSKEYDOWN && wParam == VK_F4 && altHeld) {
+        QueueMessage(MSG{top->handle, WM_SYSCOMMAND, SC_CLOSE, 0, GetTickCount(), {0, 0}});
+        return true;
+    }
+    if (message == WM_SYSCHAR && wParam == ' ' && altHeld) {
+        DispatchToWindow(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return true;
+    }
+    return false;
+}
 
 bool IsPushButton(const WindowRecord* window)
 {
@@ -180,7 +238,10 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
         return;
     }
     d.focus = HandleOf(to);
-    d.focusTakesDefault = by != FocusBy::Initial;
+    d.navigatedDefault = by == FocusBy::DialogManager && to != nullptr && IsPushButton(to) ? to->handle : nullptr;
+    // The focus cue moves with the focus.
+    if (old != nullptr) old->widget->update();
+    if (to != nullptr) to->widget->update();
     const bool byDialogManager = by == FocusBy::DialogManager || by == FocusBy::Initial;
     if (by != FocusBy::Qt) {
         if (to != nullptr) {
@@ -221,14 +282,15 @@ void MoveTabFocus(WindowRecord* dialog, bool backwards)
     ChangeFocus(dialog, next, FocusBy::DialogManager);
 }
 
-// Enter: a push button the focus has moved to, else the default id (IDOK
-// unless the template or DM_SETDEFID says otherwise).
+// Enter: a push button keyboard navigation has moved to, else the default
+// id (IDOK unless the template or DM_SETDEFID says otherwise).
 void PressDefaultButton(WindowRecord* dialog)
 {
     const DialogRecord& d = DialogOf(dialog);
-    WindowRecord* focus = d.focusTakesDefault ? LiveWindow(d.focus) : nullptr;
-    if (focus != nullptr && IsPushButton(focus) && IsEnabled(focus)) {
-        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(focus->id, BN_CLICKED), reinterpret_cast<LPARAM>(focus->handle));
+    WindowRecord* navigated = LiveWindow(d.navigatedDefault);
+    if (navigated != nullptr && IsEnabled(navigated)) {
+        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(navigated->id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(navigated->handle));
         return;
     }
     const LRESULT def = DispatchToWindow(dialog, DM_GETDEFID, 0, 0);

@@ -145,10 +145,7 @@ bool ReadDialogTemplate(const void* bytes, size_t limit, DialogTemplate* out)
     }
     WORD count = 0;
     if (first[1] == EXTENDED_SIGNATURE) {
-        if (first[0] != 1) {
-            return false;  // only version 1 of the extended form exists
-        }
-        out->extended = true;
+        out->extended = true;  // the version word goes unchecked, as on the platform
         if (!in.Dword(&out->helpId) || !in.Dword(&out->exStyle) || !in.Dword(&out->style)) {
             return false;
         }

@@ -1,6 +1,14 @@
 // The "Edit" class over QPlainTextEdit: text with CR LF line breaks,
 // selections in the program's positions, typed bytes, line counts.
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -25,6 +33,71 @@ QPlainTextEdit* EditWidget(WindowRecord* edit)
 {
     return static_cast<QPlainTextEdit*>(edit->widget);
 }
+
+// Qt's editor where the platform's edit behaves otherwise. Pastes take only
+// text the clipboard holds (Qt 6.4's own paste crashes on an empty
+// clipboard); a middle click pastes nothing, there being no X selection on
+// the platform; the context menu comes through WM_CONTEXTMENU.
+class PlatformEdit final : public QPlainTextEdit {
+public:
+    explicit PlatformEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->matches(QKeySequence::Paste)) {
+            if (WindowRecord* window = WindowForObject(this)) {
+                DispatchToWindow(window, WM_PASTE, 0, 0);
+            }
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::keyPressEvent(event);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::MiddleButton) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::mousePressEvent(event);
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::MiddleButton) {
+            event->accept();
+            return;
+        }
+        QPlainTextEdit::mouseReleaseEvent(event);
+    }
+
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        WindowRecord* window = WindowForObject(this);
+        if (window == nullptr) {
+            return;
+        }
+        // From the keyboard the platform sends -1 and the edit picks the place.
+        const LPARAM at = event->reason() == QContextMenuEvent::Keyboard
+                              ? static_cast<LPARAM>(-1)
+                              : static_cast<LPARAM>(MAKELONG(event->globalPos().x(), event->globalPos().y()));
+        DispatchToWindow(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window->handle), at);
+    }
+
+    bool canInsertFromMimeData(const QMimeData* source) const override
+    {
+        return source != nullptr && source->hasText();
+    }
+
+    void insertFromMimeData(const QMimeData* source) override
+    {
+        if (source != nullptr && source->hasText() && !source->text().isEmpty()) {
+            QPlainTextEdit::insertFromMimeData(source);
+        }
+    }
+};
 
 QString ShownText(const QString& text)
 {
@@ -98,13 +171,6 @@ void InsertIntoEdit(WindowRecord* edit, const QString& text)
     }
 }
 
-// WM_CHAR brings one ANSI byte, which is one character.
-void TypeByte(WindowRecord* edit, unsigned char byte)
-{
-    const char text[] = {static_cast<char>(byte), '\0'};
-    InsertIntoEdit(edit, FromAnsi(text));
-}
-
 int EditLineCount(WindowRecord* edit)
 {
     QPlainTextEdit* widget = EditWidget(edit);
@@ -135,12 +201,78 @@ int EditLineCount(WindowRecord* edit)
     return std::max(1, lines);
 }
 
+// The display lines as laid out on screen, each by its first document position.
+std::vector<int> LineStarts(QPlainTextEdit* widget)
+{
+    std::vector<int> starts;
+    for (QTextBlock block = widget->document()->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const int lines = layout != nullptr ? layout->lineCount() : 0;
+        if (lines == 0) {
+            starts.push_back(block.position());
+        }
+        for (int k = 0; k < lines; ++k) {
+            starts.push_back(block.position() + layout->lineAt(k).textStart());
+        }
+    }
+    return starts;
+}
+
+// EM_LINEINDEX: where a display line starts; -1 asks for the caret's line.
+LRESULT LineIndex(WindowRecord* edit, int line)
+{
+    QPlainTextEdit* widget = EditWidget(edit);
+    const std::vector<int> starts = LineStarts(widget);
+    if (line == -1) {
+        const int caret = widget->textCursor().position();
+        line = 0;
+        while (line + 1 < static_cast<int>(starts.size()) && starts[static_cast<size_t>(line) + 1] <= caret) {
+            ++line;
+        }
+    }
+    if (line < 0 || line >= static_cast<int>(starts.size())) {
+        return -1;
+    }
+    return ProgramPosition(widget, starts[static_cast<size_t>(line)]);
+}
+
+// EM_POSFROMCHAR: the character's top left in client coordinates; -1 past the text.
+LRESULT PositionOfCharacter(WindowRecord* edit, long long index)
+{
+    QPlainTextEdit* widget = EditWidget(edit);
+    const int length = static_cast<int>(EditOf(edit).text.size());
+    if (index < 0 || index >= length) {
+        return -1;
+    }
+    QTextCursor cursor(widget->document());
+    cursor.setPosition(DocumentPosition(widget, index));
+    const QRect caret = widget->cursorRect(cursor);
+    const QPoint inWidget = widget->viewport()->mapTo(widget, caret.topLeft());
+    const QPoint client = inWidget - ClientRectOf(edit).topLeft();
+    return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(client.x(), client.y())));
+}
+
+// The edit's menu runs its own loop, as the platform's TrackPopupMenu does:
+// keys, typed or posted, go to the menu and not to the dialog behind it.
+void ShowContextMenu(WindowRecord* edit, LPARAM at)
+{
+    QPlainTextEdit* widget = EditWidget(edit);
+    QPoint place(static_cast<short>(LOWORD(at)), static_cast<short>(HIWORD(at)));
+    if (at == static_cast<LPARAM>(-1)) {
+        place = widget->viewport()->mapToGlobal(widget->cursorRect().bottomLeft());
+    }
+    QMenu* menu = widget->createStandardContextMenu(widget->viewport()->mapFromGlobal(place));
+    menu->setAttribute(Qt::WA_DeleteOnClose, false);
+    RunPopupMenu(menu, place);
+    delete menu;
+}
+
 }  // namespace
 
 QWidget* CreateEditWidget(WindowRecord* control, QWidget* parent)
 {
     control->classData = std::make_unique<EditRecord>();
-    auto* edit = new QPlainTextEdit(parent);
+    auto* edit = new PlatformEdit(parent);
     const DWORD style = control->style;
     const bool multiline = (style & ES_MULTILINE) != 0;
     const bool framed = (style & WS_BORDER) != 0 || (control->exStyle & WS_EX_CLIENTEDGE) != 0;
@@ -230,6 +362,21 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
     }
     case EM_GETLINECOUNT:
         return EditLineCount(edit);
+    case EM_LINEINDEX:
+        return LineIndex(edit, static_cast<int>(wParam));
+    case EM_POSFROMCHAR:
+        return PositionOfCharacter(edit, static_cast<long long>(wParam));
+    case WM_PASTE:
+        if ((edit->style & ES_READONLY) == 0) {
+            const QString text = QGuiApplication::clipboard()->text();
+            if (!text.isEmpty()) {
+                InsertIntoEdit(edit, text);
+            }
+        }
+        return 0;
+    case WM_CONTEXTMENU:
+        ShowContextMenu(edit, lParam);
+        return 0;
     case WM_KEYDOWN:
         // A multi-line edit in a dialog gets every key, and so handles the
         // dialog's own keys itself.
@@ -259,7 +406,9 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
         } else if (byte == '\t') {
             if (multiline && !inDialog) InsertIntoEdit(edit, QStringLiteral("\t"));
         } else if (byte >= 0x20 && byte != 0x7F) {
-            TypeByte(edit, byte);
+            // One ANSI byte, one character.
+            const char text[] = {static_cast<char>(byte), '\0'};
+            InsertIntoEdit(edit, FromAnsi(text));
         }
         return 0;
     }

@@ -40,6 +40,9 @@ std::map<WORD, HICON>& StockIcons()
     return *icons;
 }
 
+// ANSI_FIXED_FONT's size in pixels: the platform's cell is 6 x 11.
+constexpr int ANSI_FIXED_PIXEL_SIZE = 10;
+
 }  // namespace
 
 // ---- registry ---------------------------------------------------------------------------
@@ -148,7 +151,13 @@ HGDIOBJ GetStockObject(int object)
         return nullptr;
     }
     const bool fixed = object == ANSI_FIXED_FONT || object == SYSTEM_FIXED_FONT;
-    HFONT font = NewFont(QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont));
+    QFont chosen = QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
+    if (object == ANSI_FIXED_FONT) {
+        // The platform's is a bitmap Courier with a 6 x 11 pixel cell, whatever
+        // the DPI; a 10-pixel monospace gives the same cell.
+        chosen.setPixelSize(ANSI_FIXED_PIXEL_SIZE);
+    }
+    HFONT font = NewFont(chosen);
     fonts[object] = font;
     return font;
 }

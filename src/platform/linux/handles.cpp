@@ -249,14 +249,18 @@ bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM
         *result = static_cast<LRESULT>(ToAnsi(text).size());
         return true;
     case WM_SETFONT:
-        window->font = LiveFont(reinterpret_cast<void*>(wParam));
+        window->font = reinterpret_cast<HFONT>(wParam);  // kept as given, drawn only if live
         window->widget->setFont(FontOf(window->font));
         if (lParam != 0) window->widget->update();
         *result = 0;
         return true;
     case WM_GETFONT:
-        *result = reinterpret_cast<LRESULT>(LiveFont(window->font));
+        *result = reinterpret_cast<LRESULT>(window->font);
         return true;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
+        *result = 0;
+        return DefSystemKey(window, message, wParam, lParam);
     default:
         return false;
     }
@@ -370,8 +374,7 @@ int GetClassNameA(HWND window, LPSTR name, int size)
 {
     WindowRecord* w = LiveWindow(window);
     if (w == nullptr) {
-        if (name != nullptr && size > 0) name[0] = '\0';
-        return 0;
+        return 0;  // the buffer untouched
     }
     return CopyAnsi(ClassNameOf(w), name, size);
 }

@@ -219,6 +219,18 @@ SIZE_T GlobalSize(HGLOBAL memory)
     return found == Blocks().end() ? 0 : found->second;
 }
 
+// Every block is fixed: locking gives its address and counts nothing.
+LPVOID GlobalLock(HGLOBAL memory)
+{
+    std::lock_guard<std::mutex> hold(BlocksLock);
+    return Blocks().count(static_cast<const char*>(memory)) != 0 ? memory : nullptr;
+}
+
+BOOL GlobalUnlock(HGLOBAL /*memory*/)
+{
+    return FALSE;  // as for a fixed block: no lock count left
+}
+
 UINT GetACP(void)
 {
     return ANSI_CODE_PAGE;

@@ -17,22 +17,27 @@ constexpr int ICON_STATIC_ID = 20;
 // And its text, as templates write IDC_STATIC.
 constexpr int TEXT_STATIC_ID = 0xFFFF;
 
-// The message box's procedure: any of its buttons ends it with its id;
-// Esc and the close box count as Cancel, or as OK when OK stands alone.
+// The platform's layout, in pixels: margins beside and above the text, the
+// narrowest text column, and its buttons' size.
+constexpr int MARGIN = 14, TEXT_TOP = 8, TEXT_MIN_WIDTH = 72, ICON = 32;
+constexpr int BUTTON_WIDTH = 52, BUTTON_HEIGHT = 26, BUTTON_GAP = 6;
+constexpr int MESSAGE_FONT_PIXELS = 11;
+
+// Whether a command ends a box with its id, whichever buttons the box has.
+bool IsAnswer(WORD id)
+{
+    return (id >= IDOK && id <= IDNO) || id == IDTRYAGAIN || id == IDCONTINUE;
+}
+
+// The message box's procedure: any answer's command ends it with that id,
+// Esc and the close box (through the dialog manager) with IDCANCEL, as
+// under the platform, whose boxes do the same even without a Cancel button.
 INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM)
 {
     WindowRecord* w = LiveWindow(box);
     if (w == nullptr) {
         return FALSE;
     }
-    auto finish = [w, box](WORD id) {
-        WindowRecord* button = FindChildById(w, id);
-        if (button != nullptr && button->kind == WindowKind::Button) {
-            EndDialog(box, id);
-        } else if (id == IDCANCEL && (DialogOf(w).boxType & MB_TYPEMASK) == MB_OK) {
-            EndDialog(box, IDOK);
-        }
-    };
     switch (message) {
     case WM_INITDIALOG:
         for (WindowRecord* child : w->children) {
@@ -42,10 +47,9 @@ INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM)
         }
         return FALSE;
     case WM_COMMAND:
-        finish(LOWORD(wParam));
-        return TRUE;
-    case WM_CLOSE:
-        finish(IDCANCEL);
+        if (IsAnswer(LOWORD(wParam))) {
+            EndDialog(box, LOWORD(wParam));
+        }
         return TRUE;
     default:
         return FALSE;
@@ -88,39 +92,41 @@ QStyle::StandardPixmap BoxIcon(UINT type, bool* any)
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
     if (owner != nullptr && LiveWindow(owner) == nullptr) {
-        return 0;
+        return -1;
     }
     const std::vector<BoxButton> buttons = BoxButtons(type);
     if (buttons.empty() || EnsureApp() == nullptr) {
         return 0;
     }
-    const QFont font = QApplication::font();
+    // The platform's message font: 8 points at 96 DPI, an 11-pixel em.
+    QFont font = QApplication::font();
+    font.setPixelSize(MESSAGE_FONT_PIXELS);
     const QFontMetrics metrics(font);
     const QString message = FromAnsi(text);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen != nullptr ? screen->availableGeometry() : QRect(0, 0, 640, 480);
 
-    // Laid out in pixels: text beside the icon, buttons along the bottom.
-    constexpr int MARGIN = 12, ICON = 32, GAP = 10, BUTTON_GAP = 6, BUTTON_HEIGHT = 23, BUTTON_MIN = 75;
+    // Laid out in pixels as the platform does: the box as wide as its text
+    // (or its buttons), the buttons in a row centred under the text.
     bool hasIcon = false;
     const QStyle::StandardPixmap iconKind = BoxIcon(type, &hasIcon);
     const QRect textBounds = metrics.boundingRect(QRect(0, 0, area.width() * 5 / 8, INT_MAX / 4),
                                                   Qt::TextWordWrap | Qt::TextExpandTabs, message);
-    const int textWidth = textBounds.width() + 2;
+    const int textWidth = std::max(textBounds.width(), TEXT_MIN_WIDTH);
     const int textHeight = std::max(textBounds.height(), metrics.height());
     const int contentHeight = std::max(textHeight, hasIcon ? ICON : 0);
-    const int textLeft = MARGIN + (hasIcon ? ICON + GAP : 0);
-    int buttonWidth = BUTTON_MIN;
+    const int textLeft = MARGIN + (hasIcon ? ICON + MARGIN : 0);
+    int buttonWidth = BUTTON_WIDTH;
     for (const BoxButton& b : buttons) {
-        buttonWidth = std::max(buttonWidth, metrics.horizontalAdvance(QString::fromLatin1(b.label).remove(QLatin1Char('&'))) + 24);
+        const QString label = QString::fromLatin1(b.label).remove(QLatin1Char('&'));
+        buttonWidth = std::max(buttonWidth, metrics.horizontalAdvance(label) + 2 * MARGIN);
     }
     const int count = static_cast<int>(buttons.size());
     const int buttonsWidth = count * buttonWidth + (count - 1) * BUTTON_GAP;
-    // Wide enough for the caption too, beside the title bar's icon and buttons.
+    const int buttonsTop = TEXT_TOP + contentHeight + TEXT_TOP;
+    const QSize client(std::max(textLeft + textWidth + MARGIN, buttonsWidth + 2 * MARGIN),
+                       buttonsTop + BUTTON_HEIGHT + TEXT_TOP);
     const QString title = caption != nullptr ? FromAnsi(caption) : QStringLiteral("Error");
-    const int captionWidth = std::min(metrics.horizontalAdvance(title) + 6 * CAPTION_HEIGHT, area.width() * 5 / 8);
-    const QSize client(std::max({textLeft + textWidth + MARGIN, buttonsWidth + 2 * MARGIN, captionWidth}),
-                       MARGIN + contentHeight + MARGIN + BUTTON_HEIGHT + MARGIN);
 
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS | DS_MODALFRAME | DS_NOIDLEMSG |
                         DS_SETFONT | DS_3DLOOK;
@@ -130,7 +136,6 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         return 0;
     }
     DialogRecord& d = DialogOf(box);
-    d.boxType = type;
     d.ownFont = NewFont(font);
     box->font = d.ownFont;
 
@@ -143,24 +148,25 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     };
     if (hasIcon) {
         NewControl icon{WindowKind::Static, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_NOPARENTNOTIFY, ICON_STATIC_ID,
-                        QRect(MARGIN, MARGIN + (contentHeight - ICON) / 2, ICON, ICON), QString()};
+                        QRect(MARGIN, TEXT_TOP + (contentHeight - ICON) / 2, ICON, ICON), QString()};
         if (WindowRecord* made = add(icon)) {
             SetStaticIcon(made, QApplication::style()->standardIcon(iconKind));
         }
     }
     const int defaultIndex = std::min<int>(static_cast<int>((type & MB_DEFMASK) >> 8), count - 1);
-    int x = client.width() - MARGIN - buttonsWidth;
+    // Centred in the whole box, frame included, as the platform places it.
+    int x = (client.width() + 2 * FIXED_FRAME - buttonsWidth) / 2;
     for (int k = 0; k < count; ++k) {
         const DWORD kindStyle = k == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
         add(NewControl{WindowKind::Button,
                        static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (k == 0 ? WS_GROUP : 0) | kindStyle),
                        WS_EX_NOPARENTNOTIFY, buttons[k].id,
-                       QRect(x, MARGIN + contentHeight + MARGIN, buttonWidth, BUTTON_HEIGHT),
+                       QRect(x, buttonsTop, buttonWidth, BUTTON_HEIGHT),
                        QString::fromLatin1(buttons[k].label)});
         x += buttonWidth + BUTTON_GAP;
     }
     add(NewControl{WindowKind::Static, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOPREFIX, WS_EX_NOPARENTNOTIFY,
-                   TEXT_STATIC_ID, QRect(textLeft, MARGIN + (contentHeight - textHeight) / 2, textWidth, textHeight),
+                   TEXT_STATIC_ID, QRect(textLeft, TEXT_TOP + (contentHeight - textHeight) / 2, textWidth, textHeight),
                    message});
     d.defId = buttons[static_cast<size_t>(defaultIndex)].id;
     return static_cast<int>(RunModalDialog(box, 0));

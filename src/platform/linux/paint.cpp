@@ -116,10 +116,11 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
     return dc;
 }
 
-BOOL EndPaint(HWND window, const PAINTSTRUCT* paint)
+// Always TRUE, as on the platform.
+BOOL EndPaint(HWND, const PAINTSTRUCT* paint)
 {
-    if (LiveWindow(window) == nullptr || paint == nullptr) {
-        return FALSE;
+    if (paint == nullptr) {
+        return TRUE;
     }
     HDC dc = LiveDc(paint->hdc);
     if (dc != nullptr && dc->fromBeginPaint) {
@@ -150,11 +151,15 @@ BOOL InvalidateRect(HWND window, const RECT* rect, BOOL)
     return TRUE;
 }
 
+// FALSE only for no window at all; a stale one has nothing to paint.
 BOOL UpdateWindow(HWND window)
 {
-    WindowRecord* w = LiveWindow(window);
-    if (w == nullptr || w->widget == nullptr) {
+    if (window == nullptr) {
         return FALSE;
+    }
+    WindowRecord* w = LiveWindow(window);
+    if (w == nullptr) {
+        return TRUE;
     }
     if (w->widget->isVisible()) {
         w->widget->repaint();  // WM_PAINT now, as the platform sends it
@@ -168,9 +173,12 @@ BOOL UpdateWindow(HWND window)
 // over them, so those own the far corners.
 BOOL DrawEdge(HDC hdc, LPRECT rect, UINT edge, UINT flags)
 {
-    HDC dc = LiveDc(hdc);
-    if (dc == nullptr || rect == nullptr) {
+    if (rect == nullptr) {
         return FALSE;
+    }
+    HDC dc = LiveDc(hdc);
+    if (dc == nullptr) {
+        return TRUE;  // as on the platform: nothing drawn, nothing reported
     }
     QPainter* painter = PainterOf(dc);
     painter->save();

@@ -2,6 +2,8 @@
 // drains them, and the routing of Qt's keys and focus changes into it.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QTimerEvent>
 #include <QWidget>
 
@@ -31,37 +33,24 @@ protected:
 
 Waker* TheWaker = nullptr;
 
-bool HasQueuedTimer(HWND window, UINT_PTR id)
-{
-    for (const MSG& msg : Queue()) {
-        if (msg.hwnd == window && msg.message == WM_TIMER && msg.wParam == id) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void DropTimerMessages(HWND window, UINT_PTR id)
-{
-    auto& queue = Queue();
-    for (auto it = queue.begin(); it != queue.end();) {
-        const bool timer = it->hwnd == window && it->message == WM_TIMER && it->wParam == id;
-        it = timer ? queue.erase(it) : it + 1;
-    }
-}
-
 // ---- timers ---------------------------------------------------------------------
 
 // Thread timer ids are handed out downwards from here, as the platform does.
 constexpr UINT_PTR FIRST_THREAD_TIMER = 0x7FFF;
 constexpr UINT_PTR LAST_THREAD_TIMER = 0x0100;
 
+// A timer that has elapsed is due; the loop hands out WM_TIMER for due
+// timers, oldest first, only when no posted message waits, and one per
+// timer however often it elapsed meanwhile, as the platform does.
 struct Timer {
     HWND window;
     UINT_PTR id;
     TIMERPROC proc;
     int qtId;
+    unsigned long long dueSince = 0;  // 0: not due
 };
+
+unsigned long long DueCount = 0;
 
 std::vector<Timer>& Timers()
 {
@@ -79,11 +68,8 @@ protected:
         if (found == timers.end()) {
             return;
         }
-        const Timer timer = *found;  // the callback may kill or replace it
-        if (timer.proc != nullptr) {
-            timer.proc(timer.window, WM_TIMER, timer.id, GetTickCount());
-        } else if (timer.window != nullptr && !HasQueuedTimer(timer.window, timer.id)) {
-            QueueMessage(MSG{timer.window, WM_TIMER, timer.id, 0, GetTickCount(), {0, 0}});
+        if (found->dueSince == 0) {
+            found->dueSince = ++DueCount;
         }
     }
 };
@@ -114,14 +100,34 @@ UINT_PTR FreeThreadTimerId()
     return 0;
 }
 
-// Also takes back a WM_TIMER still waiting in the queue.
+// Also takes back a WM_TIMER that is due.
 void StopTimer(std::vector<Timer>::iterator timer)
 {
     Host()->killTimer(timer->qtId);
-    if (timer->window != nullptr) {
-        DropTimerMessages(timer->window, timer->id);
-    }
     Timers().erase(timer);
+}
+
+// WM_TIMER for the timer due longest: to its callback, else to its window.
+bool DispatchDueTimer()
+{
+    auto& timers = Timers();
+    auto due = timers.end();
+    for (auto it = timers.begin(); it != timers.end(); ++it) {
+        if (it->dueSince != 0 && (due == timers.end() || it->dueSince < due->dueSince)) {
+            due = it;
+        }
+    }
+    if (due == timers.end()) {
+        return false;
+    }
+    due->dueSince = 0;
+    const Timer timer = *due;  // the callback may kill or replace it
+    if (timer.proc != nullptr) {
+        timer.proc(timer.window, WM_TIMER, timer.id, GetTickCount());
+    } else if (WindowRecord* target = LiveWindow(timer.window)) {
+        DispatchToWindow(target, WM_TIMER, timer.id, 0);
+    }
+    return true;
 }
 
 // ---- modal loops ------------------------------------------------------------------
@@ -146,7 +152,16 @@ void ShowDialog(WindowRecord* dialog)
         dialog->widget->raise();  // offscreen has no stacking and says so
     }
     dialog->widget->activateWindow();
-    if (WindowRecord* focus = LiveWindow(d.focus)) {
+    // Activation gives the focus back to the control that had it, else to
+    // the first tab stop, even when WM_INITDIALOG chose none.
+    WindowRecord* focus = LiveWindow(d.focus);
+    if (focus == nullptr) {
+        focus = FirstTabStop(dialog);
+        if (focus != nullptr) {
+            ChangeFocus(dialog, focus, FocusBy::Initial);
+        }
+    }
+    if (focus != nullptr) {
         focus->widget->setFocus(Qt::OtherFocusReason);
     } else {
         dialog->widget->setFocus(Qt::OtherFocusReason);  // else Qt would pick a control itself
@@ -157,7 +172,8 @@ void ShowDialog(WindowRecord* dialog)
 
 bool IsKeyboardMessage(UINT message)
 {
-    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP || message == WM_SYSCHAR;
 }
 
 // TranslateMessage's character for a key, with no keyboard layout but US.
@@ -190,17 +206,19 @@ void RouteKeyMessage(const MSG& msg, bool shift, bool posted)
         return;
     }
     DispatchToWindow(target, msg.message, msg.wParam, msg.lParam);
-    if (msg.message != WM_KEYDOWN || LiveWindow(msg.hwnd) == nullptr) {
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || LiveWindow(msg.hwnd) == nullptr) {
         return;
     }
     const WPARAM character = CharacterOf(msg.wParam, shift);
     if (character == 0) {
         return;
     }
+    // With Alt held the character is a system one.
+    const UINT charMessage = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     if (posted) {
-        QueueMessage(MSG{msg.hwnd, WM_CHAR, character, msg.lParam, GetTickCount(), {0, 0}});
+        QueueMessage(MSG{msg.hwnd, charMessage, character, msg.lParam, GetTickCount(), {0, 0}});
     } else {
-        DispatchToWindow(target, WM_CHAR, character, msg.lParam);
+        DispatchToWindow(target, charMessage, character, msg.lParam);
     }
 }
 
@@ -227,16 +245,60 @@ bool DispatchOneQueued()
     return true;
 }
 
-// Tab, Esc and Enter go through the dialog manager as the platform's
-// IsDialogMessage would take them; every other key stays Qt's.
-class KeyRouter : public QObject {
+// Modality is the layer's, not Qt's: Qt drops the keys of a window that a
+// modal one blocks, where the platform keeps them queued for whichever
+// window has the focus when they are read. So a key typed into a window that
+// the innermost modal window blocks (say, while a command ran, before its
+// message box came up) goes to that window's focus; mouse input to it is
+// dropped, as the platform's disabled windows take none.
+class InputRouter : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return RouteKey(object, static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return Blocked(WindowForObject(object));
+        default:
             return false;
         }
-        auto* key = static_cast<QKeyEvent*>(event);
+    }
+
+private:
+    static bool RouteSystemKey(WindowRecord* target, QKeyEvent* key);
+
+    static bool Blocked(WindowRecord* target)
+    {
+        WindowRecord* active = ActiveModal();
+        return target != nullptr && active != nullptr && TopLevelOf(target) != active;
+    }
+
+    // Tab, Esc and Enter go through the dialog manager as the platform's
+    // IsDialogMessage would take them; every other key stays Qt's.
+    static bool RouteKey(QObject* object, QKeyEvent* key)
+    {
+        if (QApplication::activePopupWidget() != nullptr) {
+            return false;  // an open menu takes every key
+        }
+        WindowRecord* target = WindowForObject(object);
+        if (Blocked(target)) {
+            WindowRecord* active = ActiveModal();
+            WindowRecord* focus = LiveWindow(DialogOf(active).focus);
+            QKeyEvent typedAhead(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                 key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                 key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(focus != nullptr ? focus->widget : active->widget, &typedAhead);
+            return true;
+        }
+        const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (held == Qt::AltModifier && (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4)) {
+            return RouteSystemKey(target, key);
+        }
         UINT vk = 0;
         switch (key->key()) {
         case Qt::Key_Tab:
@@ -246,15 +308,14 @@ protected:
         case Qt::Key_Enter: vk = VK_RETURN; break;
         default: return false;
         }
-        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        if (held != 0) {
             return false;
         }
-        WindowRecord* target = WindowForObject(object);
         WindowRecord* top = TopModal();
         if (target == nullptr || top == nullptr || !IsSelfOrDescendant(target, top)) {
             return false;
         }
-        if (event->type() == QEvent::KeyPress) {
+        if (key->type() == QEvent::KeyPress) {
             const MSG msg{target->handle, WM_KEYDOWN, vk, 0, 0, {0, 0}};
             const bool shift = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) != 0;
             RouteKeyMessage(msg, shift, false);
@@ -263,7 +324,121 @@ protected:
     }
 };
 
+// Alt+Space and Alt+F4 are the system's keys, never a control's: without a
+// window manager to take them first, they come here as WM_SYSKEYDOWN and
+// WM_SYSKEYUP for the focused control, whose default procedure asks its
+// window for the system menu or to close.
+bool InputRouter::RouteSystemKey(WindowRecord* target, QKeyEvent* key)
+{
+    WindowRecord* top = TopModal();
+    if (target == nullptr || top == nullptr || !IsSelfOrDescendant(target, top)) {
+        return false;
+    }
+    const WPARAM vk = key->key() == Qt::Key_Space ? VK_SPACE : VK_F4;
+    if (key->type() == QEvent::KeyPress) {
+        const LPARAM flags = LPARAM(KF_ALTDOWN | (key->isAutoRepeat() ? KF_REPEAT : 0)) << 16;
+        RouteKeyMessage(MSG{target->handle, WM_SYSKEYDOWN, vk, 1 | flags, 0, {0, 0}}, false, false);
+    } else {
+        RouteKeyMessage(MSG{target->handle, WM_SYSKEYUP, vk, 1 | (LPARAM(KF_ALTDOWN | KF_REPEAT | KF_UP) << 16), 0,
+                            {0, 0}},
+                        false, false);
+    }
+    return true;
+}
+
+// Keys in an open menu as the platform's menu loop takes them: Enter with
+// nothing chosen closes the menu, Tab does nothing; the rest is Qt's.
+class MenuKeys : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) {
+            return false;
+        }
+        auto* menu = qobject_cast<QMenu*>(object);
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (menu == nullptr) {
+            return false;
+        }
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            return true;
+        }
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && menu->activeAction() == nullptr) {
+            menu->close();
+            return true;
+        }
+        return false;
+    }
+};
+
+int QtKeyOf(WPARAM vk)
+{
+    switch (vk) {
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    default: break;
+    }
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        return static_cast<int>(vk);  // Qt numbers these keys as their letters
+    }
+    return 0;
+}
+
+// A posted key message, delivered to the open menu as Qt's key event.
+void KeyToMenu(QMenu* menu, const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN && msg.message != WM_KEYUP) {
+        return;  // characters choose nothing here
+    }
+    const int key = QtKeyOf(msg.wParam);
+    if (key == 0) {
+        return;
+    }
+    // A letter or digit carries its text, which the menu matches mnemonics by.
+    const QString text = key < 0x80 && QChar(key).isLetterOrNumber() ? QString(QChar(key).toLower()) : QString();
+    QKeyEvent event(msg.message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(menu, &event);
+}
+
 }  // namespace
+
+// ---- popup menus ------------------------------------------------------------------------
+
+void RunPopupMenu(QMenu* menu, const QPoint& at)
+{
+    MenuKeys keys;
+    menu->installEventFilter(&keys);
+    QPointer<QMenu> open(menu);
+    menu->popup(at);
+    while (open != nullptr && open->isVisible()) {
+        auto& queue = Queue();
+        if (!queue.empty()) {
+            const MSG msg = queue.front();
+            queue.pop_front();
+            if (IsKeyboardMessage(msg.message)) {
+                KeyToMenu(open, msg);
+            } else if (WindowRecord* target = LiveWindow(msg.hwnd)) {
+                DispatchToWindow(target, msg.message, msg.wParam, msg.lParam);
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            continue;
+        }
+        if (DispatchDueTimer()) {  // timers too, when no posted message waits
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            continue;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    if (open != nullptr) {
+        open->removeEventFilter(&keys);
+    }
+}
 
 // ---- posted messages -----------------------------------------------------------------
 
@@ -393,8 +568,10 @@ INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam)
         }
         ShowDialog(dialog);
         while (!d.ended) {
-            if (DispatchOneQueued()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents);  // Qt's events too, between ours
+            // Posted messages first, timers only when none waits; Qt's
+            // events (input, painting) between ours.
+            if (DispatchOneQueued() || DispatchDueTimer()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
                 continue;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -403,8 +580,11 @@ INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam)
     const INT_PTR result = d.result;
     auto& stack = ModalStack();
     stack.erase(std::remove(stack.begin(), stack.end(), dialog), stack.end());
-    if (WindowRecord* o = LiveWindow(owner)) {
-        --DialogOf(o).modalDisabled;
+    if (!d.ownerReleased) {
+        d.ownerReleased = true;
+        if (WindowRecord* o = LiveWindow(owner)) {
+            --DialogOf(o).modalDisabled;
+        }
     }
     DestroyDialogWindow(dialog);
     return result;
@@ -419,6 +599,13 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     DialogRecord& d = DialogOf(w);
     d.result = result;
     d.ended = true;
+    // The owner is enabled again at once, not when the loop unwinds.
+    if (!d.ownerReleased && std::find(ModalStack().begin(), ModalStack().end(), w) != ModalStack().end()) {
+        d.ownerReleased = true;
+        if (WindowRecord* o = LiveWindow(w->owner)) {
+            --DialogOf(o).modalDisabled;
+        }
+    }
     if (d.shown) {
         d.shown = false;
         w->style &= ~WS_VISIBLE;
@@ -437,7 +624,7 @@ bool ShiftDown()
 
 void InstallInputRouting(QApplication* app)
 {
-    app->installEventFilter(new KeyRouter);
+    app->installEventFilter(new InputRouter);
     TheWaker = new Waker;
     QObject::connect(app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
         if (TearingDown() || now == nullptr) {

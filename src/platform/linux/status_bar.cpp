@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr size_t MAX_STATUS_PARTS = 256;
-
 // The status bar's metrics: its height is the font's plus this, parts start
 // this far down and sit this far apart.
 constexpr int STATUS_PADDING = 6;
@@ -67,24 +65,14 @@ QRect StatusPartRect(WindowRecord* bar, int part)
     return QRect(left, STATUS_BORDER_Y, std::max(0, right - left), bar->widget->height() - STATUS_BORDER_Y);
 }
 
-void DrawThinBorder(QPainter& painter, const QRect& r, const QColor& topLeft, const QColor& bottomRight)
-{
-    if (r.width() <= 0 || r.height() <= 0) {
-        return;
-    }
-    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), topLeft);
-    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), topLeft);
-    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), bottomRight);
-    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), bottomRight);
-}
-
 class StatusWidget : public QWidget {
 public:
     StatusWidget(HWND self, QWidget* parent) : QWidget(parent), self_(self) {}
 
 protected:
-    // Each part in its sunken border; a tab centres what follows, a second
-    // one right-aligns it.
+    // As the platform's bar looks by default: a line along its top and one
+    // before each part's right edge, whatever the part's drawing type; a
+    // tab centres what follows, a second one right-aligns it.
     void paintEvent(QPaintEvent*) override
     {
         WindowRecord* bar = LiveWindow(self_);
@@ -95,13 +83,12 @@ protected:
         QPainter painter(this);
         painter.setFont(font());
         painter.setPen(palette().color(QPalette::WindowText));
+        const QColor line = SysColor(COLOR_BTNSHADOW);
+        painter.fillRect(QRect(0, 0, width(), 1), line);
         for (size_t k = 0; k < state.parts.size(); ++k) {
             const QRect part = StatusPartRect(bar, static_cast<int>(k));
-            const WORD type = state.parts[k].type;
-            if ((type & SBT_NOBORDERS) == 0) {
-                const bool out = (type & SBT_POPOUT) != 0;
-                DrawThinBorder(painter, part, SysColor(out ? COLOR_BTNHIGHLIGHT : COLOR_BTNSHADOW),
-                               SysColor(out ? COLOR_BTNSHADOW : COLOR_BTNHIGHLIGHT));
+            if (part.width() > 2 && part.height() > 1) {
+                painter.fillRect(QRect(part.left() + part.width() - 2, part.top(), 1, part.height() - 1), line);
             }
             const QRect inside = part.adjusted(STATUS_TEXT_INSET, 1, -STATUS_TEXT_INSET, -1);
             const QStringList pieces = state.parts[k].text.split(QLatin1Char('\t'));
@@ -135,11 +122,18 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
     if (message != WM_SETFONT && DefControlMessage(bar, message, wParam, lParam, first, &result)) {
         return result;
     }
+    // The length is counted in UTF-16 units, as the platform counts it for
+    // the A messages too; the caller's buffer must hold the whole text.
     auto textResult = [&state](size_t part, char* copyTo) -> LRESULT {
         if (part >= state.parts.size()) return 0;
-        const std::string bytes = ToAnsi(state.parts[part].text);
-        if (copyTo != nullptr) bytes.copy(copyTo, bytes.size()), copyTo[bytes.size()] = '\0';
-        return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(std::min<size_t>(bytes.size(), 0xFFFF), state.parts[part].type)));
+        const StatusPart& p = state.parts[part];
+        if (copyTo != nullptr) {
+            const std::string bytes = ToAnsi(p.text);
+            bytes.copy(copyTo, bytes.size());
+            copyTo[bytes.size()] = '\0';
+        }
+        const auto units = std::min<qsizetype>(p.text.size(), 0xFFFF);
+        return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(units, p.type)));
     };
     switch (message) {
     case WM_CREATE:
@@ -171,7 +165,7 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
         return textResult(wParam, nullptr);
     case SB_SETPARTS: {
         const auto* edges = reinterpret_cast<const int*>(lParam);
-        if (wParam == 0 || wParam > MAX_STATUS_PARTS || edges == nullptr) return FALSE;
+        if (wParam == 0 || edges == nullptr) return FALSE;
         state.edges.assign(edges, edges + wParam);
         state.parts.resize(wParam);  // kept parts keep their text
         bar->widget->update();

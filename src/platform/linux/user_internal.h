@@ -18,6 +18,7 @@
 #include "platform/winapi.h"
 
 class QApplication;
+class QMenu;
 class QObject;
 class QPainter;
 class QWidget;
@@ -53,7 +54,8 @@ struct DialogRecord : ClassRecord {
     int baseY = 0;
     HFONT ownFont = nullptr;  // the template's font, freed with the dialog
     HWND focus = nullptr;     // kept while the dialog is inactive
-    bool focusTakesDefault = false;  // false for the focus the dialog opened with
+    // The push button keyboard navigation made the default; null: defId's.
+    HWND navigatedDefault = nullptr;
     HICON bigIcon = nullptr;
     HICON smallIcon = nullptr;
     WORD defId = IDOK;
@@ -61,9 +63,9 @@ struct DialogRecord : ClassRecord {
     bool ended = false;
     INT_PTR result = 0;
     int modalDisabled = 0;        // owned modal windows running
+    bool ownerReleased = false;   // EndDialog has enabled the owner again
     QPainter* painter = nullptr;  // set while the dialog's paint event runs
     QRect paintRect;
-    UINT boxType = 0;  // message boxes: MessageBoxA's type
 };
 
 DialogRecord& DialogOf(WindowRecord* dialog);
@@ -102,13 +104,18 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
 bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam, const QString& text,
                        LRESULT* result);
 
+// The default window procedure's system keys, for any window: Alt+F4 asks
+// its top-level window to close, Alt+Space for its system menu (through
+// WM_SYSCOMMAND). False for any other key.
+bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // WM_COMMAND with (id, code) from a control to its parent.
 void NotifyParent(WindowRecord* control, WORD code);
 
 // ---- display and application (display.cpp) ---------------------------------
 
-// Creates QApplication on first use; exits with one line on stderr when no
-// display can be opened.
+// Creates QApplication on first use; nullptr, after one line on stderr,
+// when no display or platform plugin can be used.
 QApplication* EnsureApp();
 // True while records are being torn down: Qt's signals are ignored then.
 bool TearingDown();
@@ -153,6 +160,9 @@ bool ShiftDown();
 
 // Modal loops: the innermost is at the back.
 WindowRecord* TopModal();
+// Shows a popup menu at a screen point and runs its loop until it closes:
+// posted keys go to the menu, other posted messages to their windows.
+void RunPopupMenu(QMenu* menu, const QPoint& at);
 WindowRecord* ActiveModal();  // the innermost modal window that is showing
 // What DialogBox does once the window and its controls exist: WM_INITDIALOG,
 // the first focus, showing, the loop until EndDialog, and the teardown.
@@ -160,8 +170,10 @@ INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam);
 
 // ---- the dialog manager (dialog_manager.cpp) ---------------------------------
 
-// Initial: the focus a dialog opens with, which (as on the platform) does
-// not make a push button the default; otherwise as DialogManager.
+// Only the dialog manager's keyboard navigation (Tab, WM_NEXTDLGCTL) makes
+// a push button the default, as on the platform; the focus a dialog opens
+// with, SetFocus, clicks and BM_CLICK leave the default to the default id.
+// Initial selects an edit's text as DialogManager does.
 enum class FocusBy { Program, DialogManager, Qt, Initial };
 void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by);
 // IsDialogMessage's share of a key message for the dialog: true if taken.

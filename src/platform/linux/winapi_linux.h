@@ -2,26 +2,32 @@
 // platform's documented values. Included only through platform/winapi.h.
 //
 // What the layer implements, and where:
-//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Size,
-//                        MultiByteToWideChar (UTF-8), GetTickCount, Sleep,
-//                        Get/SetPriorityClass (strongest class the OS grants)
-//   display.cpp          starting Qt on a usable display, or one line and -1
+//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Size/Lock,
+//                        GetACP and both text conversions (Windows-1252),
+//                        GetTickCount, Sleep, Get/SetPriorityClass (the
+//                        strongest class every thread accepts, given to all)
+//   display.cpp          starting Qt on a usable display, else one line on stderr
 //   handles.cpp          window records behind handles (index + generation):
 //                        relations, styles, class names, text, FindWindowA,
 //                        SendMessageA, the destruction of a window
 //   geometry.cpp         client and window rectangles, MapDialogRect,
 //                        MapWindowPoints, screen/client points, GetSystemMetrics
-//   queue.cpp            PostMessageA, SetTimer/KillTimer (thread and window
-//                        timers), the modal loop, EndDialog, keys and focus from Qt
+//   ansi_text.cpp        the program's ANSI text (Windows-1252) to and from Qt's strings
+//   queue.cpp            PostMessageA, SetTimer/KillTimer (WM_TIMER only when no
+//                        posted message waits), the modal loop and its modality,
+//                        EndDialog, keys and focus from Qt, the loop of an open
+//                        popup menu
 //   dialog_template.cpp  reading DLGTEMPLATE and DLGTEMPLATEEX, bounded by a block
 //   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls
 //   dialog_manager.cpp   the default dialog procedure: focus, tab order, default
-//                        push button, dialog keys; GetFocus/SetFocus/GetActiveWindow
+//                        push button, dialog keys, Alt+F4 and the system menu
+//                        (Alt+Space); GetFocus/SetFocus/GetActiveWindow
 //   message_box.cpp      MessageBoxA
 //   button.cpp edit.cpp static.cpp status_bar.cpp   one file per window class
 //   paint.cpp            device contexts, BeginPaint/EndPaint, DrawEdge, GetPixel,
 //                        InvalidateRect, UpdateWindow
 //   gdi.cpp              stock fonts, LoadIconA, system colours
+//   clipboard.cpp        Open/Empty/CloseClipboard, SetClipboardData (CF_TEXT)
 #pragma once
 
 #include <cstddef>
@@ -77,6 +83,7 @@ typedef HANDLE HGLOBAL;
 #define MAKEWORD(a, b) ((WORD)(((BYTE)(((DWORD_PTR)(a)) & 0xff)) | ((WORD)((BYTE)(((DWORD_PTR)(b)) & 0xff))) << 8))
 #define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xffff)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xffff))) << 16))
 #define MAKEWPARAM(l, h) ((WPARAM)(DWORD)MAKELONG(l, h))
+#define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define MAKEINTRESOURCEA(i) ((LPSTR)((ULONG_PTR)((WORD)(i))))
 
 struct RECT {
@@ -139,6 +146,7 @@ typedef void (*TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 // ---- kernel -----------------------------------------------------------
 #define GMEM_FIXED 0x0000
+#define GMEM_MOVEABLE 0x0002
 #define GMEM_ZEROINIT 0x0040
 
 #define NORMAL_PRIORITY_CLASS 0x00000020
@@ -156,6 +164,8 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalFree(HGLOBAL memory);
 SIZE_T GlobalSize(HGLOBAL memory);
+LPVOID GlobalLock(HGLOBAL memory);
+BOOL GlobalUnlock(HGLOBAL memory);
 UINT GetACP(void);
 int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR text, int textLength,
                         LPWSTR wide, int wideLength);
@@ -238,12 +248,16 @@ typedef struct QsBrushHandle* HBRUSH;
 #define WM_GETFONT 0x0031
 #define WM_QUERYDRAGICON 0x0037
 #define WM_COMPAREITEM 0x0039
+#define WM_CONTEXTMENU 0x007B
 #define WM_GETICON 0x007F
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
@@ -252,6 +266,9 @@ typedef struct QsBrushHandle* HBRUSH;
 #define WM_CTLCOLORSTATIC 0x0138
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
+#define WM_ENTERMENULOOP 0x0211
+#define WM_EXITMENULOOP 0x0212
+#define WM_PASTE 0x0302
 #define WM_USER 0x0400
 
 #define BM_GETSTATE 0x00F2
@@ -264,6 +281,8 @@ typedef struct QsBrushHandle* HBRUSH;
 #define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
 #define EM_GETLINECOUNT 0x00BA
+#define EM_LINEINDEX 0x00BB
+#define EM_POSFROMCHAR 0x00D6
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
 #define EN_CHANGE 0x0300
@@ -274,12 +293,23 @@ typedef struct QsBrushHandle* HBRUSH;
 #define DC_HASDEFID 0x534B
 
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
+
+// A key message's lParam carries these flags in its high word.
+#define KF_ALTDOWN 0x2000
+#define KF_REPEAT 0x4000
+#define KF_UP 0x8000
 
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_F4 0x73
 
 #define IDOK 1
 #define IDCANCEL 2
@@ -402,6 +432,12 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC hdc);
 COLORREF GetPixel(HDC hdc, int x, int y);
+
+#define CF_TEXT 1
+BOOL OpenClipboard(HWND owner);
+BOOL EmptyClipboard(void);
+HANDLE SetClipboardData(UINT format, HANDLE memory);
+BOOL CloseClipboard(void);
 
 // ---- gdi --------------------------------------------------------------
 #define ANSI_FIXED_FONT 11

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Checks the Debian package as Debian's tools do (lintian, the desktop entry
+# and AppStream validators), checks that its parts name each other, then
+# unpacks it into a scratch root and works the program from there through
+# the end-to-end script.
+#
+#   tests/package/deb.sh PACKAGE.deb
+#
+# QISORT_SCREENSHOT_DIR: passed on to the end-to-end script.
+set -euo pipefail
+[ $# = 1 ] || { echo "usage: $0 PACKAGE.deb" >&2; exit 2; }
+deb=$(realpath "$1")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(mktemp -d "${TMPDIR:-/tmp}/qisort-deb.XXXXXX")
+trap 'rm -rf "$root"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+field() { dpkg-deb -f "$deb" "$1"; }
+
+# Its dependencies come from the binary, so the Qt libraries it links are there.
+depends=$(field Depends)
+echo "Depends: $depends"
+for library in libc6 libqt6core6 libqt6widgets6; do
+  grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends lacks $library"
+done
+[ -n "$(field Maintainer)" ] || fail "no Maintainer field"
+[ -n "$(field Description)" ] || fail "no Description field"
+
+# lintian: nothing at error or warning level.
+report=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v 'running with root privileges' || true)
+[ -z "$report" ] || echo "$report"
+! grep -q '^[EW]: ' <<<"$report" || fail "lintian reports errors or warnings"
+echo "lintian: no errors, no warnings"
+
+dpkg-deb -x "$deb" "$root"
+bin=$root/usr/bin/qisort
+[ -x "$bin" ] || fail "no usr/bin/qisort in the package"
+
+# The desktop entry and the metainfo share one id, and both validate.
+desktop=$(find "$root/usr/share/applications" -name '*.desktop')
+[ "$(wc -l <<<"$desktop")" = 1 ] && [ -n "$desktop" ] || fail "not one desktop entry: $desktop"
+id=$(basename "$desktop" .desktop)
+metainfo=$root/usr/share/metainfo/$id.metainfo.xml
+[ -f "$metainfo" ] || fail "no metainfo named after the desktop entry's id $id"
+out=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$out" ] || fail "desktop-file-validate: $out"
+echo "desktop-file-validate: clean"
+appstreamcli validate --no-net "$metainfo" || fail "appstreamcli validate failed"
+grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo does not launch $id.desktop"
+
+# The entry starts the packaged program and shows an icon the package brings.
+entry() { sed -n "s/^$1=//p" "$desktop"; }
+[ "$(entry Exec)" = qisort ] || fail "Exec is \"$(entry Exec)\", not the packaged qisort"
+grep -Eq '(^|;)(Utility|Development)(;|$)' <<<"$(entry Categories)" ||
+  fail "Categories \"$(entry Categories)\" has neither Utility nor Development"
+icon=$(entry Icon)
+svg=$root/usr/share/icons/hicolor/scalable/apps/$icon.svg
+png=$root/usr/share/icons/hicolor/48x48/apps/$icon.png
+[ -f "$svg" ] && [ -f "$png" ] || fail "icon $icon lacks its SVG or 48x48 PNG in hicolor"
+[ "$(identify -format '%m %wx%h' "$png")" = "PNG 48x48" ] || fail "$png is not a 48x48 PNG"
+
+# The manual page, the metainfo's newest release and the changelog name the
+# package's version.
+version=$(field Version)
+man=$root/usr/share/man/man1/qisort.1.gz
+[ -f "$man" ] || fail "no manual page"
+zcat "$man" | grep -q "^\.TH QISORT 1 .*\"qisort bench $version\"" || fail "the manual page does not name version $version"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+[ "$(dpkg-parsechangelog -l "$root/usr/share/doc/qisort/changelog.gz" -S Version)" = "$version" ] ||
+  fail "the changelog does not open with version $version"
+
+echo "running the unpacked $bin"
+"$here/../e2e/e2e.sh" "$bin"
