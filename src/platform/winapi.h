@@ -3,7 +3,7 @@
 // On Windows the system's own headers serve. Elsewhere our layer declares
 // and implements the subset of the Windows API that the program and its
 // tests use, spelled and numbered as the platform documents it:
-//   - kernel: module handle, process exit, GlobalAlloc/GlobalFree/GlobalSize,
+//   - kernel: module handle, process exit, GlobalAlloc/GlobalFree/GlobalLock,
 //     GetACP and MultiByteToWideChar (Windows-1252), GetTickCount, process priority classes
 //   - user: dialogs from in-memory templates, modal loop, messages, window
 //     text, icons, painting, rectangles, message boxes, thread timers,

@@ -25,7 +25,7 @@ char ModuleRecord;
 // The platform's pseudo handle for the current process is (HANDLE)-1.
 HANDLE const CURRENT_PROCESS = reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1));
 
-// Live GlobalAlloc blocks by address, so GlobalSize and the template reader
+// Live GlobalAlloc blocks by address, so the template reader
 // can bound their reads without touching memory they do not own.
 std::mutex BlocksLock;
 std::map<const char*, size_t>& Blocks()
@@ -212,13 +212,6 @@ HGLOBAL GlobalFree(HGLOBAL memory)
     return nullptr;
 }
 
-SIZE_T GlobalSize(HGLOBAL memory)
-{
-    std::lock_guard<std::mutex> hold(BlocksLock);
-    auto found = Blocks().find(static_cast<const char*>(memory));
-    return found == Blocks().end() ? 0 : found->second;
-}
-
 // Every block is fixed: locking gives its address and counts nothing.
 LPVOID GlobalLock(HGLOBAL memory)
 {
@@ -364,11 +357,6 @@ DWORD GetPriorityClass(HANDLE process)
     if (nice == 0) return NORMAL_PRIORITY_CLASS;
     if (nice < 15) return BELOW_NORMAL_PRIORITY_CLASS;
     return IDLE_PRIORITY_CLASS;
-}
-
-DWORD GetCurrentThreadId(void)
-{
-    return static_cast<DWORD>(gettid());
 }
 
 void Sleep(DWORD milliseconds)

@@ -2,7 +2,7 @@
 // platform's documented values. Included only through platform/winapi.h.
 //
 // What the layer implements, and where:
-//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Size/Lock,
+//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Lock,
 //                        GetACP and both text conversions (Windows-1252),
 //                        GetTickCount, Sleep, Get/SetPriorityClass (the
 //                        strongest class every thread accepts, given to all)
@@ -163,7 +163,6 @@ HMODULE GetModuleHandleA(LPCSTR moduleName);
 [[noreturn]] void ExitProcess(UINT exitCode);
 HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes);
 HGLOBAL GlobalFree(HGLOBAL memory);
-SIZE_T GlobalSize(HGLOBAL memory);
 LPVOID GlobalLock(HGLOBAL memory);
 BOOL GlobalUnlock(HGLOBAL memory);
 UINT GetACP(void);
@@ -176,7 +175,6 @@ HANDLE GetCurrentProcess(void);
 BOOL SetPriorityClass(HANDLE process, DWORD priorityClass);
 DWORD GetPriorityClass(HANDLE process);
 void Sleep(DWORD milliseconds);
-DWORD GetCurrentThreadId(void);
 
 // ---- user -------------------------------------------------------------
 typedef DWORD COLORREF;
