@@ -38,7 +38,7 @@ packages=$QISORT_BUILD/packages
 package_test() {  # name, command...
   local name=$1; shift
   echo "-- $name: ${*#$QISORT_ROOT/}"
-  if QISORT_PACKAGE_WINEPREFIX=$package_prefix QISORT_SCREENSHOT=$QISORT_BUILD/package-test/$name-dialog.png "$@"; then
+  if QISORT_PACKAGE_WINEPREFIX=$package_prefix QISORT_SCREENSHOT_DIR=$QISORT_BUILD/package-test/$name "$@"; then
     echo "-- $name: passed"; passed=$((passed + 1))
   else
     echo "-- $name: FAILED"; failed=$((failed + 1)) status=1

@@ -2,8 +2,6 @@
 // them back for plots and for merging the Windows program's run.
 #pragma once
 
-#include <map>
-#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>

@@ -101,6 +101,16 @@ std::vector<Routine> SortRoutines()
     return routines;
 }
 
+Routine SortRoutine(const std::string& name)
+{
+    for (const Routine& r : SortRoutines()) {
+        if (r.name == name) {
+            return r;
+        }
+    }
+    return Routine{};
+}
+
 Routine InsertionSortRoutine()
 {
     return Make("InsertionSort", RunInsertionSort, true);

@@ -24,6 +24,8 @@ struct Routine {
 // QuickSort, QiSort, QiSort with the plain scan, std::sort, pdqsort (where
 // built), qsort.
 std::vector<Routine> SortRoutines();
+// The one of SortRoutines() with that name.
+Routine SortRoutine(const std::string& name);
 Routine InsertionSortRoutine();
 // QiSort under one forced scan, named "QiSort (NAME scan)".
 Routine ForcedScanQiSort(int32_t scan);

@@ -65,7 +65,11 @@ std::vector<Case> BuildCases(const SuitePlan& plan)
         FillTimingCase(c);
         std::vector<Routine> routines = SortRoutines();
         if (DefaultScan() == PARTITION_SCAN_AVX2) {
-            routines.insert(routines.begin() + 3, ForcedScanQiSort(PARTITION_SCAN_SSE2));
+            // Beside the plain scan, so the table reads plain, SSE2, AVX2.
+            const std::string plain = ForcedScanQiSort(PARTITION_SCAN_PLAIN).name;
+            auto at = std::find_if(routines.begin(), routines.end(),
+                                   [&](const Routine& r) { return r.name == plain; });
+            routines.insert(at == routines.end() ? at : at + 1, ForcedScanQiSort(PARTITION_SCAN_SSE2));
         }
         routines.push_back(FillRoutine());
         AddRoutines(c, routines);
@@ -80,7 +84,7 @@ std::vector<Case> BuildCases(const SuitePlan& plan)
         c.n = plan.quick ? 1 << 16 : TIMING_COUNT;
         c.rounds = scanRounds;
         FillCase(c, 1, SHAPE_SEED);
-        AddRoutines(c, {SortRoutines()[1], ForcedScanQiSort(PARTITION_SCAN_PLAIN), SortRoutines()[3]});
+        AddRoutines(c, {SortRoutine("QiSort"), ForcedScanQiSort(PARTITION_SCAN_PLAIN), SortRoutine("std::sort")});
         cases.push_back(std::move(c));
     }
     if (plan.windows) {
@@ -98,7 +102,7 @@ std::vector<Case> BuildCases(const SuitePlan& plan)
         } else {
             FillTimingCase(c);
         }
-        std::vector<Routine> routines = {SortRoutines()[1]};
+        std::vector<Routine> routines = {SortRoutine("QiSort")};
         for (int32_t cutoff = 4; cutoff <= 64; cutoff += 4) {
             routines.push_back(CutoffRoutine(cutoff));
         }
@@ -650,7 +654,9 @@ void ScanTable(const Json& doc, std::ostream& out)
         rows.push_back(row);
     }
     if (rows.size() > 1) {
-        out << "### Equal keys and pipe organ: block scans against the plain scan\n\n";
+        out << "### Equal keys and pipe organ: block scans against the plain scan\n\n"
+               "ns/element: each routine's own median; ratios: median of the per-round ratios, which a "
+               "slow spell of the machine shifts far less.\n\n";
         PrintTable(rows, out);
     }
 }

@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     plan.windows = true;
     std::string jsonPath;
     std::string platform = "Windows i686";
+    std::string load;
     for (int k = 1; k < argc; ++k) {
         if (std::strcmp(argv[k], "--quick") == 0) {
             plan.quick = true;
@@ -33,9 +34,11 @@ int main(int argc, char** argv)
             jsonPath = argv[k] + 11;
         } else if (std::strncmp(argv[k], "--platform=", 11) == 0) {
             platform = argv[k] + 11;
+        } else if (std::strncmp(argv[k], "--load=", 7) == 0) {
+            load = argv[k] + 7;  // the host's, which Windows cannot tell
         } else {
             std::fprintf(stderr,
-                         "qisort-wintime [--quick] [--json-out=FILE] [--platform=TEXT]\n"
+                         "qisort-wintime [--quick] [--json-out=FILE] [--platform=TEXT] [--load=TEXT]\n"
                          "  --quick  two rounds of small inputs: every output checked, no figures\n");
             return 1;
         }
@@ -43,7 +46,11 @@ int main(int argc, char** argv)
     DefaultScan();
     std::vector<Case> cases = BuildCases(plan);
     Json doc = Json::Obj();
-    doc.Add("machine", MachineJson(platform, QISORT_BUILD_TYPE " (" QISORT_BUILD_FLAGS ")", QISORT_SORT_FLAGS));
+    Json machine = MachineJson(platform, QISORT_BUILD_TYPE " (" QISORT_BUILD_FLAGS ")", QISORT_SORT_FLAGS);
+    if (!load.empty()) {
+        machine.Add("load", Json::Str(load));
+    }
+    doc.Add("machine", machine);
     Json& casesJson = doc.Add("cases", Json::Arr());
     Json failures = Json::Arr();
     for (Case& c : cases) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails if the sort routines in a library call anything but each other (and
-# Partition's block-scan forms), call through a pointer, or reach another
-# function by a jump; and unless QuickSort and QiSort each keep at least two
+# Partition's block-scan forms), call through a pointer, or reach a function's
+# entry by a jump; and unless QuickSort and QiSort each keep at least two
 # calls to themselves, so neither recursive call has become a jump or loop.
 # Usage: check-sort-calls.sh OBJDUMP LIBRARY
 set -euo pipefail
@@ -13,16 +13,18 @@ function base(s) {
     sub(/\.(cold|part|constprop|isra)([.0-9a-z]*)?$/, "", s)
     return s
 }
-function flush(   target) {
+function flush(   target, resolved) {
     target = rel != "" ? rel : operand
+    resolved = rel == ""                    # the assembler put in the address itself
     rel = ""
     if (op == "") return
     if (fn in routine) {
         if (op ~ /^call/) {
             if (operand ~ /\*/) { print fn ": indirect call: " line; bad = 1 }
             else if (!(target in allowed)) { print fn ": calls " target ": " line; bad = 1 }
+            else if (resolved && !atentry) { print fn ": calls into the body of " target ": " line; bad = 1 }
             else if (target == fn) selfcalls[fn]++
-        } else if (op ~ /^jmp/ && operand !~ /\*/ && target != fn) {
+        } else if (op ~ /^jmp/ && operand !~ /\*/ && (target != fn || (atentry && !piece))) {
             print fn ": jumps to " target " in place of a call: " line; bad = 1
         } else if (op ~ /^jmp/ && operand ~ /\*/) {
             print fn ": indirect jump: " line; bad = 1
@@ -52,14 +54,19 @@ BEGIN {
     split(line, f, "\t"); ins = f[2]
     op = ins; sub(/[ \t].*$/, "", op)
     operand = ""
-    if (match(ins, /<[^>]+>/)) operand = base(substr(ins, RSTART + 1, RLENGTH - 2))
+    atentry = 0; piece = 0
+    if (match(ins, /<[^>]+>/)) {
+        atentry = substr(ins, RSTART, RLENGTH) !~ /\+0x/   # the first byte of a function
+        piece = substr(ins, RSTART, RLENGTH) ~ /\./       # a part the compiler split off
+        operand = base(substr(ins, RSTART + 1, RLENGTH - 2))
+    }
     else if (ins ~ /\*/) operand = "*"
     if (op !~ /^(call|jmp)/) op = ""
     next
 }
 END {
     flush()
-    for (k in routine) if (!seen[k]) { print "no code found for " k; bad = 1 }
+    for (k in r) if (!seen[r[k]]) { print "no code found for " r[k]; bad = 1 }
     split("_Z9QuickSortPiii _Z6QiSortPiii", q, " ")
     for (k in q) if (selfcalls[q[k]] < 2) {
         print q[k] ": " selfcalls[q[k]] + 0 " calls to itself, not two"; bad = 1

@@ -1,6 +1,7 @@
 # Sourced: an X display of our own for GUI tests, never the user's desktop.
 # qisort_xvfb_start picks a free display number (Xvfb -displayfd), exports
-# DISPLAY and starts openbox on it; qisort_xvfb_stop ends both.
+# DISPLAY and starts openbox on it (not with QISORT_XVFB_WM=none);
+# qisort_xvfb_stop ends both.
 #
 # openbox, because Wine waits up to 2 s for a window manager each time it
 # hides or destroys a window, and because screenshots then have title bars.
@@ -24,6 +25,7 @@ qisort_xvfb_start() {
     sleep 0.05
   done
   export DISPLAY=:$(cat "$QISORT_XVFB_DIR/display")
+  [ "${QISORT_XVFB_WM:-openbox}" != none ] || return 0
 
   # Its own configuration home, so no user setting or autostart applies.
   XDG_CONFIG_HOME=$QISORT_XVFB_DIR XDG_CACHE_HOME=$QISORT_XVFB_DIR \

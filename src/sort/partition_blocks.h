@@ -9,17 +9,12 @@
 
 #include <cstdint>
 
-// Upward scan from i: the first position at or after i whose value is not
-// below the pivot. One exists at or before end, which every block read
-// stays inside of. The next element is tried alone first: with many equal
-// keys most scans stop at once, and a block read would only add latency.
-static inline __attribute__((always_inline)) int32_t* ScanUp(int32_t* i, const int32_t* end,
-                                                             int32_t pivot, ScanBlock b)
+// The rest of an upward scan, from i on, once the element before i was
+// below the pivot: the first position at or after i whose value is not.
+// One exists at or before end, which every block read stays inside of.
+static inline __attribute__((always_inline)) int32_t* ScanUpRest(int32_t* i, const int32_t* end,
+                                                                 int32_t pivot, ScanBlock b)
 {
-    if (__builtin_expect(!(*i < pivot), 1)) {
-        return i;
-    }
-    ++i;
     constexpr uint32_t ALL = ~0u >> (32 - SCAN_WIDTH);
     while (end - i >= SCAN_WIDTH - 1) {
         const uint32_t stop = BelowMask(i, b) ^ ALL;
@@ -34,18 +29,15 @@ static inline __attribute__((always_inline)) int32_t* ScanUp(int32_t* i, const i
     return i;
 }
 
-// Downward scan from j, bounded by i as the one-at-a-time scan is: the last
+// The rest of a downward scan, from j on, once the element after j was
+// above the pivot; bounded by i as the one-at-a-time scan is: the last
 // position in [i, j] whose value is not above the pivot, or a position below
 // i when there is none (the caller then only needs to see j < i). Blocks are
 // read down to lo, the range's first position, and no further.
-static inline __attribute__((always_inline)) int32_t* ScanDown(int32_t* j, const int32_t* i,
-                                                               const int32_t* lo, int32_t pivot,
-                                                               ScanBlock b)
+static inline __attribute__((always_inline)) int32_t* ScanDownRest(int32_t* j, const int32_t* i,
+                                                                   const int32_t* lo, int32_t pivot,
+                                                                   ScanBlock b)
 {
-    if (__builtin_expect(!(*j > pivot), 1)) {
-        return j;
-    }
-    --j;
     constexpr uint32_t ALL = ~0u >> (32 - SCAN_WIDTH);
     while (j - lo >= SCAN_WIDTH - 1) {
         int32_t* const base = j - (SCAN_WIDTH - 1);
@@ -64,7 +56,26 @@ static inline __attribute__((always_inline)) int32_t* ScanDown(int32_t* j, const
     return j;
 }
 
-// first..last one-based inclusive, as Partition.
+// Whole scans: the next element is tried alone first, since with many
+// equal keys most scans stop at once and a block read would only add
+// latency.
+static inline __attribute__((always_inline)) int32_t* ScanUp(int32_t* i, const int32_t* end,
+                                                             int32_t pivot, ScanBlock b)
+{
+    return *i < pivot ? ScanUpRest(i + 1, end, pivot, b) : i;
+}
+
+static inline __attribute__((always_inline)) int32_t* ScanDown(int32_t* j, const int32_t* i,
+                                                               const int32_t* lo, int32_t pivot,
+                                                               ScanBlock b)
+{
+    return *j > pivot ? ScanDownRest(j - 1, i, lo, pivot, b) : j;
+}
+
+// first..last one-based inclusive, as Partition. After an exchange, when
+// both next elements stop their scans at once (the usual case with many
+// equal keys), i <= j still holds and the loop goes straight on to the next
+// exchange.
 static inline __attribute__((always_inline)) int32_t PartitionBlocks(int32_t* array, int32_t first,
                                                                      int32_t last)
 {
@@ -78,17 +89,31 @@ static inline __attribute__((always_inline)) int32_t PartitionBlocks(int32_t* ar
     const ScanBlock b = Splat(pivot);
     int32_t* i = ScanUp(lo, end, pivot, b);
     int32_t* j = ScanDown(end - 1, i, lo, pivot, b);
-    while (i <= j) {
-        const int32_t t = *i;
-        *i = *j;
-        *j = t;
-        ++i;
-        --j;
-        if (i > j) {
-            break;
+    if (i <= j) {
+        // The loop starts a 32-byte block of code: placed across three such
+        // blocks it runs up to a fifth slower on equal keys.
+        asm volatile(".p2align 5");
+        for (;;) {
+            const int32_t t = *i;
+            *i = *j;
+            *j = t;
+            ++i;
+            --j;
+            if (i > j) {
+                break;
+            }
+            if (__builtin_expect(*i < pivot, 0)) {
+                i = ScanUpRest(i + 1, end, pivot, b);
+                j = ScanDown(j, i, lo, pivot, b);
+            } else if (__builtin_expect(*j > pivot, 0)) {
+                j = ScanDownRest(j - 1, i, lo, pivot, b);
+            } else {
+                continue;
+            }
+            if (i > j) {
+                break;
+            }
         }
-        i = ScanUp(i, end, pivot, b);
-        j = ScanDown(j, i, lo, pivot, b);
     }
     *end = *i;
     *i = pivot;

@@ -3,7 +3,11 @@
 #include "sort/partition_variants.h"
 #include "sort/sort.h"
 
-static int32_t ProcessorHasScan(int32_t scan)
+// The choice runs while the program starts, before anything else of it
+// may be ready, so none of it reports its entry to an instrumented build.
+#define QISORT_AT_START __attribute__((no_instrument_function))
+
+static QISORT_AT_START int32_t ProcessorHasScan(int32_t scan)
 {
     if (scan == PARTITION_SCAN_PLAIN) {
         return 1;
@@ -22,7 +26,7 @@ static int32_t ProcessorHasScan(int32_t scan)
     return 0;
 }
 
-static int32_t WidestScan()
+static QISORT_AT_START int32_t WidestScan()
 {
     if (ProcessorHasScan(PARTITION_SCAN_AVX2)) {
         return PARTITION_SCAN_AVX2;
@@ -33,9 +37,13 @@ static int32_t WidestScan()
     return PARTITION_SCAN_PLAIN;
 }
 
-// Zero (plain) until the dynamic initialisation runs, so a sort called
-// earlier still works.
-int32_t partitionScan = WidestScan();
+// Plain until the choice at start-up, so a sort called earlier still works.
+int32_t partitionScan = PARTITION_SCAN_PLAIN;
+
+__attribute__((constructor)) static QISORT_AT_START void ChoosePartitionScan()
+{
+    partitionScan = WidestScan();
+}
 
 int32_t PartitionScan()
 {

@@ -4,8 +4,10 @@
 # "Time quicksort" and "Time qisort" each open a box holding a bare number
 # that Enter dismisses, and a second Enter then starts no new timing; "Test
 # 4" retitles the dialog; Esc ends the program with exit code 0. A second
-# start ends through the title bar's close box, also with exit code 0.
-# Before all that, started without a usable display it exits with -1.
+# start ends through the title bar's close box, also with exit code 0; a
+# third, on a display without a window manager, opens its system menu on
+# Alt+Space and ends on Alt+F4. Before all that, started without a usable
+# display it exits with -1.
 #
 #   tests/e2e/e2e.sh COMMAND [ARGS...]      e.g. cmake/wine-run.sh qisort.exe
 #
@@ -58,6 +60,7 @@ wait_for() {
   done
 }
 
+not() { ! "$@"; }
 window_named() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
 has_window_named() { [ -n "$(window_named "$1")" ]; }
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
@@ -209,7 +212,13 @@ start_program() {
   # A cold Wine prefix on a loaded machine takes its time.
   WAIT_S=120 wait_for has_window_named "$TITLE" || fail "no window titled \"$TITLE\""
   dialog=$(window_named "$TITLE")
-  wait_for is_active "$dialog" || fail "the dialog is not the active window"
+  if [ "${QISORT_XVFB_WM:-}" = none ]; then
+    # Nothing activates windows then: give it the keyboard as a person's
+    # click would (X's own focus, which is all there is).
+    xdotool windowfocus --sync "$dialog" || fail "could not give the dialog the keyboard"
+  else
+    wait_for is_active "$dialog" || fail "the dialog is not the active window"
+  fi
   geometry "$dialog"
   frame_extents "$dialog"
 }
@@ -323,4 +332,25 @@ expect_exit_0 Esc
 start_program "$@"
 xdotool mousemove "$((x + w + right - top / 2 - 1))" "$((y - top / 2))" click 1
 expect_exit_0 "the close box"
+
+# Without a window manager to take them first, Alt+Space and Alt+F4 are the
+# program's: Alt+Space opens the system menu, not pressing the focused
+# button (Tab has moved it to "Test 4", whose press would retitle the
+# dialog); Esc closes the menu; Alt+F4 ends the program with exit code 0.
+visible_windows() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+new_window_shows() { [ -n "$(comm -13 "$work/windows" <(visible_windows))" ]; }
+qisort_xvfb_stop
+QISORT_XVFB_WM=none qisort_xvfb_start
+QISORT_XVFB_WM=none start_program "$@"
+xdotool mousemove "$((x + w / 2))" "$((y + h - 4))"  # over the status bar, clear of every button
+xdotool key Tab Tab Tab
+visible_windows >"$work/windows"
+xdotool key alt+space
+wait_for new_window_shows || fail "Alt+Space opened no system menu"
+has_window_named "$TITLE" || fail "Alt+Space pressed the focused button"
+xdotool key Escape
+wait_for not new_window_shows || fail "Esc did not close the system menu"
+has_window_named "$TITLE" || fail "Esc in the system menu did more than close it"
+xdotool key alt+F4
+expect_exit_0 Alt+F4
 echo "e2e passed"

@@ -22,15 +22,17 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Waits up to 20 s for "$@" to succeed while the program runs.
+# Waits up to 60 s (a loaded machine, a sanitizer build) for "$@" to
+# succeed while the program runs.
 wait_for() {
   local tries=0
   until "$@" >/dev/null 2>&1; do
     kill -0 "$program" 2>/dev/null || fail "the program ended early"
-    [ $((tries += 1)) -le 200 ] || return 1
+    [ $((tries += 1)) -le 600 ] || return 1
     sleep 0.1
   done
 }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 window_named() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
 has_window_named() { [ -n "$(window_named "$1")" ]; }
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
@@ -44,17 +46,20 @@ wait_for is_active "$dialog" || fail "the dialog is not the active window"
 
 # Two tabs from "Test quicksort" reach "Time qisort", which Space presses:
 # its box comes up and Enter, typed once it shows, dismisses it.
+started=$(now_ms)
 xdotool key Tab Tab space
 wait_for has_window_named qisort || fail "Tab, Tab, Space opened no box titled \"qisort\""
+took=$(($(now_ms) - started))
 box=$(window_named qisort)
 wait_for is_active "$box" || fail "the qisort box is not the active window"
 xdotool key Return
 wait_for is_active "$dialog" || fail "Enter did not dismiss the box"
 
 # Now Space and Enter at once: Enter comes while the sort runs, before the
-# box exists, and still dismisses it.
+# box exists, and still dismisses it. The box would be up by three times
+# what the first one took.
 xdotool key space Return
-sleep 3
+sleep "$(awk -v ms="$took" 'BEGIN { s = 3 * ms / 1000; print (s < 2 ? 2 : s) }')"
 has_window_named qisort && fail "Enter typed during the timing did not reach its box"
 is_active "$dialog" || fail "the dialog is not active after the timing"
 xdotool key Escape

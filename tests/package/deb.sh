@@ -6,7 +6,7 @@
 #
 #   tests/package/deb.sh PACKAGE.deb
 #
-# QISORT_SCREENSHOT: passed on to the end-to-end script.
+# QISORT_SCREENSHOT_DIR: passed on to the end-to-end script.
 set -euo pipefail
 [ $# = 1 ] || { echo "usage: $0 PACKAGE.deb" >&2; exit 2; }
 deb=$(realpath "$1")
@@ -59,7 +59,16 @@ svg=$root/usr/share/icons/hicolor/scalable/apps/$icon.svg
 png=$root/usr/share/icons/hicolor/48x48/apps/$icon.png
 [ -f "$svg" ] && [ -f "$png" ] || fail "icon $icon lacks its SVG or 48x48 PNG in hicolor"
 [ "$(identify -format '%m %wx%h' "$png")" = "PNG 48x48" ] || fail "$png is not a 48x48 PNG"
-[ -f "$root/usr/share/man/man1/qisort.1.gz" ] || fail "no manual page"
+
+# The manual page, the metainfo's newest release and the changelog name the
+# package's version.
+version=$(field Version)
+man=$root/usr/share/man/man1/qisort.1.gz
+[ -f "$man" ] || fail "no manual page"
+zcat "$man" | grep -q "^\.TH QISORT 1 .*\"qisort bench $version\"" || fail "the manual page does not name version $version"
+grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+[ "$(dpkg-parsechangelog -l "$root/usr/share/doc/qisort/changelog.gz" -S Version)" = "$version" ] ||
+  fail "the changelog does not open with version $version"
 
 echo "running the unpacked $bin"
 "$here/../e2e/e2e.sh" "$bin"

@@ -10,7 +10,8 @@
 #
 # QISORT_PACKAGE_WINEPREFIX: the prefix (default: build/wineprefix-package
 # beside this tree); made here if missing, though test.sh makes it
-# beforehand, serially. QISORT_SCREENSHOT: passed on to the end-to-end script.
+# beforehand, serially. QISORT_SCREENSHOT_DIR: passed on to the end-to-end
+# script.
 set -euo pipefail
 [ $# = 2 ] || { echo "usage: $0 SETUP.exe ZIP" >&2; exit 2; }
 setup=$(realpath "$1") zip=$(realpath "$2")

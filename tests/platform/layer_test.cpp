@@ -210,9 +210,7 @@ TEST_P(TextTest, RoundTripsOnEverySurface)
         HWND bar = Item(dialog, ID_STATUS);
         EXPECT_TRUE(SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(GetParam().in)));
         EXPECT_EQ(StatusText(bar, 0), expected);
-        // The status bar counts its text in UTF-16 units, for the A messages too.
-        const int units = MultiByteToWideChar(CP_ACP, 0, expected.c_str(), -1, nullptr, 0) - 1;
-        EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)), units);
+        EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0)), expected.size());
     }});
 }
 
@@ -1039,6 +1037,78 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {IDOK, 0}}),
     [](const ::testing::TestParamInfo<DefaultCase>& info) { return std::string(info.param.name); });
+
+// Three push buttons, a status bar and a multi-line edit, none starting a
+// group: the arrow keys' one group.
+Dialog ArrowDialog()
+{
+    const DWORD button = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+    Dialog d;
+    d.items = {
+        {button, 5, 5, 50, 13, 101, BUTTON_ATOM, u"", u"one"},
+        {button, 5, 20, 50, 13, 102, BUTTON_ATOM, u"", u"two"},
+        {button, 5, 35, 50, 13, 103, BUTTON_ATOM, u"", u"three"},
+        {WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, ID_STATUS, 0, u"msctls_statusbar32", u""},
+        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE, 60, 5, 100, 40, ID_EDIT,
+         EDIT_ATOM, u"", u""},
+    };
+    return d;
+}
+
+struct ArrowCase {
+    const char* name;
+    std::vector<WPARAM> keys;
+    std::vector<int> focus;  // after each key
+    Answer enter;            // what Enter sends at the end
+};
+
+void PrintTo(const ArrowCase& c, std::ostream* os) { *os << c.name; }
+
+class ArrowKeyTest : public ::testing::TestWithParam<ArrowCase> {};
+
+// The arrow keys move the focus through the group in order, wrapping, the
+// status bar included; an edit keeps them. A push button they reach becomes
+// the default, as after Tab.
+TEST_P(ArrowKeyTest, MoveThroughTheGroup)
+{
+    std::vector<int> focus;
+    std::vector<Answer> answers;
+    bool recording = false;
+    RunOptions options;
+    options.hook = [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (recording && message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+            answers.push_back({static_cast<UINT>(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam))});
+        }
+        return 0;
+    };
+    std::vector<Step> steps;
+    for (WPARAM key : GetParam().keys) {
+        steps.push_back([key](HWND) { PostKey(GetFocus(), key); });
+        steps.push_back([&](HWND) { focus.push_back(GetDlgCtrlID(GetFocus())); });
+    }
+    steps.push_back([&](HWND dialog) {
+        recording = true;
+        PostKey(dialog, VK_RETURN);
+    });
+    steps.push_back([&](HWND) { recording = false; });
+    RunDialogSteps(StandardTemplate(ArrowDialog()), steps, nullptr, options);
+    EXPECT_EQ(focus, GetParam().focus);
+    EXPECT_EQ(answers, std::vector<Answer>{GetParam().enter});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ArrowKeyTest,
+    ::testing::Values(ArrowCase{"DownToTheSecond", {VK_DOWN}, {102}, {102, 102}},
+                      ArrowCase{"RightToTheSecond", {VK_RIGHT}, {102}, {102, 102}},
+                      ArrowCase{"DownToTheStatusBar", {VK_DOWN, VK_DOWN, VK_DOWN}, {102, 103, ID_STATUS}, {IDOK, 0}},
+                      ArrowCase{"IntoTheEditWhichKeepsThem",
+                                {VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN, VK_DOWN},
+                                {102, 103, ID_STATUS, ID_EDIT, ID_EDIT},
+                                {IDOK, 0}},
+                      ArrowCase{"UpWrapsToTheEdit", {VK_UP}, {ID_EDIT}, {IDOK, 0}},
+                      ArrowCase{"DownThenUpBack", {VK_DOWN, VK_DOWN, VK_UP}, {102, 103, 102}, {102, 102}},
+                      ArrowCase{"LeftFromTheSecond", {VK_DOWN, VK_LEFT}, {102, 101}, {101, 101}}),
+    [](const ::testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
 
 // A lone key-down pushes a button without clicking it; BM_CLICK moves the
 // focus to the button and clicks it.

@@ -34,7 +34,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override
     {
-        PaintPanelAndLabel(event);
+        PaintQtLook(event);
         WindowRecord* button = WindowForObject(this);
         if (button == nullptr || button->widget != this || !HoldsFocus(button)) {
             return;
@@ -62,12 +62,12 @@ protected:
     }
 
 private:
-    // Qt's style paints a button's panel through an image the size of the whole
-    // button: for one far larger than the screen that is gigabytes. Such a panel
-    // is painted only over what can show of it and a little beyond, so that its
-    // edges stay out of sight; the label and focus frame keep their places in
-    // the whole button.
-    void PaintPanelAndLabel(QPaintEvent* event)
+    // Qt's style paints a button's panel through an image the size of the
+    // whole button: for one far larger than the screen that is gigabytes.
+    // Such a panel is painted only over what can show of it and a little
+    // beyond, so that its edges stay out of sight; the label and focus frame
+    // keep their places in the whole button.
+    void PaintQtLook(QPaintEvent* event)
     {
         const QScreen* shownOn = screen();
         const QSize screenSize = shownOn != nullptr ? shownOn->size() : QSize(4096, 4096);

@@ -1,5 +1,8 @@
 // The dialog manager: the default dialog procedure, the keyboard focus, tab
-// order, the default push button and the dialog keys (IsDialogMessage).
+// order, the default push button, the dialog keys (IsDialogMessage) and the
+// system keys and menu.
+#include <QFont>
+#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -55,6 +58,37 @@ bool AnswersDirectly(UINT message)
            message == WM_CHARTOITEM;
 }
 
+// The system menu of a dialog with a close box and neither a sizing frame
+// nor minimize and maximize boxes: of its items only Close can be chosen
+// (the platform's keyboard Move is not offered). It runs in a menu loop of
+// its own, between WM_ENTERMENULOOP and WM_EXITMENULOOP; Close is then
+// asked of the dialog as WM_SYSCOMMAND, as a click on the close box.
+void RunSystemMenu(WindowRecord* dialog)
+{
+    QMenu menu(dialog->widget);
+    const char* const greyed[] = {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize"};
+    for (const char* text : greyed) {
+        menu.addAction(QString::fromLatin1(text))->setEnabled(false);
+    }
+    menu.addSeparator();
+    QAction* close = menu.addAction(QStringLiteral("&Close\tAlt+F4"));
+    QFont bold = close->font();
+    bold.setBold(true);  // the default item
+    close->setFont(bold);
+    menu.setActiveAction(close);
+    const HWND handle = dialog->handle;
+    bool closing = false;
+    QObject::connect(close, &QAction::triggered, [&closing] { closing = true; });
+    DispatchToWindow(dialog, WM_ENTERMENULOOP, FALSE, 0);
+    RunPopupMenu(&menu, dialog->widget->mapToGlobal(QPoint(0, 0)));
+    if (WindowRecord* live = LiveWindow(handle)) {
+        DispatchToWindow(live, WM_EXITMENULOOP, FALSE, 0);
+        if (closing && LiveWindow(handle) != nullptr) {
+            DispatchToWindow(live, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+    }
+}
+
 LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DialogRecord& d = DialogOf(dialog);
@@ -94,7 +128,13 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_SYSCOMMAND:
         if ((wParam & SC_COMMAND_BITS) == SC_CLOSE) {
             DispatchToWindow(dialog, WM_CLOSE, 0, 0);
+        } else if ((wParam & SC_COMMAND_BITS) == SC_KEYMENU && lParam == ' ' && (dialog->style & WS_SYSMENU) != 0) {
+            RunSystemMenu(dialog);
         }
+        return 0;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
+        DefSystemKey(dialog, message, wParam, lParam);
         return 0;
     case DM_GETDEFID:
         return MAKELONG(d.defId, DC_HASDEFID);
@@ -122,6 +162,24 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
 }  // namespace
 
 // ---- shared -----------------------------------------------------------------------------
+
+bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const bool altHeld = (HIWORD(lParam) & KF_ALTDOWN) != 0;
+    WindowRecord* top = TopLevelOf(window);
+    if (top == nullptr) {
+        return false;
+    }
+    if (message == WM_SYSKEYDOWN && wParam == VK_F4 && altHeld) {
+        QueueMessage(MSG{top->handle, WM_SYSCOMMAND, SC_CLOSE, 0, GetTickCount(), {0, 0}});
+        return true;
+    }
+    if (message == WM_SYSCHAR && wParam == ' ' && altHeld) {
+        DispatchToWindow(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return true;
+    }
+    return false;
+}
 
 bool IsPushButton(const WindowRecord* window)
 {
@@ -224,6 +282,36 @@ void MoveTabFocus(WindowRecord* dialog, bool backwards)
     ChangeFocus(dialog, next, FocusBy::DialogManager);
 }
 
+// The arrow keys' move: to the next (or previous) visible, enabled control
+// of the focus's group, wrapping; a group runs from a WS_GROUP control to
+// the next one.
+void MoveGroupFocus(WindowRecord* dialog, WindowRecord* from, bool backwards)
+{
+    const std::vector<WindowRecord*>& children = dialog->children;
+    const auto at = std::find(children.begin(), children.end(), from);
+    if (at == children.end()) {
+        return;
+    }
+    auto first = at;
+    while (first != children.begin() && ((*first)->style & WS_GROUP) == 0) {
+        --first;
+    }
+    auto last = at + 1;
+    while (last != children.end() && ((*last)->style & WS_GROUP) == 0) {
+        ++last;
+    }
+    const std::vector<WindowRecord*> group(first, last);
+    const size_t count = group.size();
+    const size_t index = static_cast<size_t>(at - first);
+    for (size_t step = 1; step < count; ++step) {
+        WindowRecord* next = group[(index + (backwards ? count - step : step)) % count];
+        if ((next->style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE) {
+            ChangeFocus(dialog, next, FocusBy::DialogManager);
+            return;
+        }
+    }
+}
+
 // Enter: a push button keyboard navigation has moved to, else the default
 // id (IDOK unless the template or DM_SETDEFID says otherwise).
 void PressDefaultButton(WindowRecord* dialog)
@@ -265,6 +353,15 @@ bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
     }
     case VK_RETURN:
         PressDefaultButton(dialog);
+        return true;
+    case VK_LEFT:
+    case VK_UP:
+    case VK_RIGHT:
+    case VK_DOWN:
+        if (target->kind == WindowKind::Edit || target == dialog) {
+            return false;  // edits move their caret
+        }
+        MoveGroupFocus(dialog, target, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
         return true;
     default:
         return false;

@@ -257,6 +257,10 @@ bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM
     case WM_GETFONT:
         *result = reinterpret_cast<LRESULT>(window->font);
         return true;
+    case WM_SYSKEYDOWN:
+    case WM_SYSCHAR:
+        *result = 0;
+        return DefSystemKey(window, message, wParam, lParam);
     default:
         return false;
     }

@@ -172,7 +172,8 @@ void ShowDialog(WindowRecord* dialog)
 
 bool IsKeyboardMessage(UINT message)
 {
-    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP || message == WM_SYSCHAR;
 }
 
 // TranslateMessage's character for a key, with no keyboard layout but US.
@@ -205,17 +206,19 @@ void RouteKeyMessage(const MSG& msg, bool shift, bool posted)
         return;
     }
     DispatchToWindow(target, msg.message, msg.wParam, msg.lParam);
-    if (msg.message != WM_KEYDOWN || LiveWindow(msg.hwnd) == nullptr) {
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || LiveWindow(msg.hwnd) == nullptr) {
         return;
     }
     const WPARAM character = CharacterOf(msg.wParam, shift);
     if (character == 0) {
         return;
     }
+    // With Alt held the character is a system one.
+    const UINT charMessage = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     if (posted) {
-        QueueMessage(MSG{msg.hwnd, WM_CHAR, character, msg.lParam, GetTickCount(), {0, 0}});
+        QueueMessage(MSG{msg.hwnd, charMessage, character, msg.lParam, GetTickCount(), {0, 0}});
     } else {
-        DispatchToWindow(target, WM_CHAR, character, msg.lParam);
+        DispatchToWindow(target, charMessage, character, msg.lParam);
     }
 }
 
@@ -267,14 +270,16 @@ protected:
     }
 
 private:
+    static bool RouteSystemKey(WindowRecord* target, QKeyEvent* key);
+
     static bool Blocked(WindowRecord* target)
     {
         WindowRecord* active = ActiveModal();
         return target != nullptr && active != nullptr && TopLevelOf(target) != active;
     }
 
-    // Tab, Esc and Enter go through the dialog manager as the platform's
-    // IsDialogMessage would take them; every other key stays Qt's.
+    // Tab, Esc, Enter and the arrow keys go through the dialog manager as the
+    // platform's IsDialogMessage would take them; every other key stays Qt's.
     static bool RouteKey(QObject* object, QKeyEvent* key)
     {
         if (QApplication::activePopupWidget() != nullptr) {
@@ -290,6 +295,10 @@ private:
             QCoreApplication::sendEvent(focus != nullptr ? focus->widget : active->widget, &typedAhead);
             return true;
         }
+        const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (held == Qt::AltModifier && (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4)) {
+            return RouteSystemKey(target, key);
+        }
         UINT vk = 0;
         switch (key->key()) {
         case Qt::Key_Tab:
@@ -297,9 +306,17 @@ private:
         case Qt::Key_Escape: vk = VK_ESCAPE; break;
         case Qt::Key_Return:
         case Qt::Key_Enter: vk = VK_RETURN; break;
+        case Qt::Key_Left: vk = VK_LEFT; break;
+        case Qt::Key_Up: vk = VK_UP; break;
+        case Qt::Key_Right: vk = VK_RIGHT; break;
+        case Qt::Key_Down: vk = VK_DOWN; break;
         default: return false;
         }
-        if ((key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0) {
+        const bool arrow = vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
+        if (arrow && target != nullptr && target->kind == WindowKind::Edit) {
+            return false;  // the edit's own caret keys
+        }
+        if (held != 0) {
             return false;
         }
         WindowRecord* top = TopModal();
@@ -314,6 +331,28 @@ private:
         return true;
     }
 };
+
+// Alt+Space and Alt+F4 are the system's keys, never a control's: without a
+// window manager to take them first, they come here as WM_SYSKEYDOWN and
+// WM_SYSKEYUP for the focused control, whose default procedure asks its
+// window for the system menu or to close.
+bool InputRouter::RouteSystemKey(WindowRecord* target, QKeyEvent* key)
+{
+    WindowRecord* top = TopModal();
+    if (target == nullptr || top == nullptr || !IsSelfOrDescendant(target, top)) {
+        return false;
+    }
+    const WPARAM vk = key->key() == Qt::Key_Space ? VK_SPACE : VK_F4;
+    if (key->type() == QEvent::KeyPress) {
+        const LPARAM flags = LPARAM(KF_ALTDOWN | (key->isAutoRepeat() ? KF_REPEAT : 0)) << 16;
+        RouteKeyMessage(MSG{target->handle, WM_SYSKEYDOWN, vk, 1 | flags, 0, {0, 0}}, false, false);
+    } else {
+        RouteKeyMessage(MSG{target->handle, WM_SYSKEYUP, vk, 1 | (LPARAM(KF_ALTDOWN | KF_REPEAT | KF_UP) << 16), 0,
+                            {0, 0}},
+                        false, false);
+    }
+    return true;
+}
 
 // Keys in an open menu as the platform's menu loop takes them: Enter with
 // nothing chosen closes the menu, Tab does nothing; the rest is Qt's.
@@ -369,7 +408,9 @@ void KeyToMenu(QMenu* menu, const MSG& msg)
     if (key == 0) {
         return;
     }
-    QKeyEvent event(msg.message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+    // A letter or digit carries its text, which the menu matches mnemonics by.
+    const QString text = key < 0x80 && QChar(key).isLetterOrNumber() ? QString(QChar(key).toLower()) : QString();
+    QKeyEvent event(msg.message == WM_KEYDOWN ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(menu, &event);
 }
 

@@ -104,6 +104,11 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
 bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam, const QString& text,
                        LRESULT* result);
 
+// The default window procedure's system keys, for any window: Alt+F4 asks
+// its top-level window to close, Alt+Space for its system menu (through
+// WM_SYSCOMMAND). False for any other key.
+bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
+
 // WM_COMMAND with (id, code) from a control to its parent.
 void NotifyParent(WindowRecord* control, WORD code);
 

@@ -2,23 +2,26 @@
 // platform's documented values. Included only through platform/winapi.h.
 //
 // What the layer implements, and where:
-//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Size,
-//                        GetACP, Multi/WideChar conversions (Windows-1252), GlobalLock, GetTickCount, Sleep,
-//                        Get/SetPriorityClass (strongest class the OS grants)
+//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Size/Lock,
+//                        GetACP and both text conversions (Windows-1252),
+//                        GetTickCount, Sleep, Get/SetPriorityClass (the
+//                        strongest class every thread accepts, given to all)
 //   display.cpp          starting Qt on a usable display, else one line on stderr
 //   handles.cpp          window records behind handles (index + generation):
 //                        relations, styles, class names, text, FindWindowA,
 //                        SendMessageA, the destruction of a window
 //   geometry.cpp         client and window rectangles, MapDialogRect,
 //                        MapWindowPoints, screen/client points, GetSystemMetrics
-//   ansi_text.cpp        the program's ANSI text (UTF-8) to and from Qt's strings
+//   ansi_text.cpp        the program's ANSI text (Windows-1252) to and from Qt's strings
 //   queue.cpp            PostMessageA, SetTimer/KillTimer (WM_TIMER only when no
 //                        posted message waits), the modal loop and its modality,
-//                        EndDialog, keys and focus from Qt
+//                        EndDialog, keys and focus from Qt, the loop of an open
+//                        popup menu
 //   dialog_template.cpp  reading DLGTEMPLATE and DLGTEMPLATEEX, bounded by a block
 //   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls
 //   dialog_manager.cpp   the default dialog procedure: focus, tab order, default
-//                        push button, dialog keys; GetFocus/SetFocus/GetActiveWindow
+//                        push button, dialog keys, Alt+F4 and the system menu
+//                        (Alt+Space); GetFocus/SetFocus/GetActiveWindow
 //   message_box.cpp      MessageBoxA
 //   button.cpp edit.cpp static.cpp status_bar.cpp   one file per window class
 //   paint.cpp            device contexts, BeginPaint/EndPaint, DrawEdge, GetPixel,
@@ -252,6 +255,9 @@ typedef struct QsBrushHandle* HBRUSH;
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
@@ -260,6 +266,8 @@ typedef struct QsBrushHandle* HBRUSH;
 #define WM_CTLCOLORSTATIC 0x0138
 #define WM_LBUTTONDOWN 0x0201
 #define WM_LBUTTONUP 0x0202
+#define WM_ENTERMENULOOP 0x0211
+#define WM_EXITMENULOOP 0x0212
 #define WM_PASTE 0x0302
 #define WM_USER 0x0400
 
@@ -285,6 +293,12 @@ typedef struct QsBrushHandle* HBRUSH;
 #define DC_HASDEFID 0x534B
 
 #define SC_CLOSE 0xF060
+#define SC_KEYMENU 0xF100
+
+// A key message's lParam carries these flags in its high word.
+#define KF_ALTDOWN 0x2000
+#define KF_REPEAT 0x4000
+#define KF_UP 0x8000
 
 #define VK_BACK 0x08
 #define VK_TAB 0x09
@@ -295,6 +309,11 @@ typedef struct QsBrushHandle* HBRUSH;
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_F4 0x73
 
 #define IDOK 1
 #define IDCANCEL 2
