@@ -11,6 +11,7 @@
 
 #include "platform/winapi.h"
 #include "scenario.h"
+#include "sorted_list.h"
 
 namespace {
 
@@ -18,16 +19,6 @@ const char TITLE[] = "Hybrid Quick/Insertion Sort";
 constexpr int STATUS_ID = 110;
 constexpr int PANE_ID = 111;
 constexpr int PARTS = 5;
-
-std::string SortedList()
-{
-    std::string list;
-    for (int v = 1; v <= 48; ++v) {
-        if (v > 1) list += '.';
-        list += std::to_string(v);
-    }
-    return list;
-}
 
 // What a person sees: the caption, the pane and the five status parts.
 struct Surface {
@@ -355,11 +346,11 @@ TEST_P(ButtonTest, ClicksLeaveThisSurface)
 INSTANTIATE_TEST_SUITE_P(
     Clicks, ButtonTest,
     ::testing::Values(
-        ClickCase{"TestQuicksort", {101}, {TITLE, SortedList(), {}}},
+        ClickCase{"TestQuicksort", {101}, {TITLE, SortedListText(), {}}},
         ClickCase{"Test4", {104}, {"ID 104", "The 4th button was pressed", {"", "", "", "Test 4", ""}}},
         ClickCase{"Test5", {105}, {"ID 105", "OK, you pressed button 5", {"", "", "", "", "Test 5"}}},
         ClickCase{"Test4ThenTest5", {104, 105}, {"ID 105", "OK, you pressed button 5", {"", "", "", "Test 4", "Test 5"}}},
-        ClickCase{"Test5ThenTestQuicksort", {105, 101}, {"ID 105", SortedList(), {"", "", "", "", "Test 5"}}},
+        ClickCase{"Test5ThenTestQuicksort", {105, 101}, {"ID 105", SortedListText(), {"", "", "", "", "Test 5"}}},
         ClickCase{"ResetAfterAll", {104, 105, 101, 106}, START},
         ClickCase{"ResetAtStart", {106}, START}),
     [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
@@ -379,7 +370,7 @@ TEST(TestQuicksortTest, ShowsTheSameListOnEveryPress)
     ASSERT_EQ(panes.size(), 2u);
     for (size_t k = 0; k < panes.size(); ++k) {
         EXPECT_EQ(lengths[k], 134);
-        EXPECT_EQ(panes[k], SortedList());
+        EXPECT_EQ(panes[k], SortedListText());
     }
 }
 
@@ -566,7 +557,7 @@ TEST_P(KeyboardTest, KeysLeaveThisSurface)
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyboardTest,
     ::testing::Values(
-        KeyCase{"SpacePushesTheFocusedButton", {VK_SPACE}, 101, {TITLE, SortedList(), {}}},
+        KeyCase{"SpacePushesTheFocusedButton", {VK_SPACE}, 101, {TITLE, SortedListText(), {}}},
         KeyCase{"EnterAtStartUp", {VK_RETURN}, 101, ENTER_AT_START_UP},
         KeyCase{"TabThenEnterPushesTest4", {VK_TAB, VK_TAB, VK_TAB, VK_RETURN}, 104,
                 {"ID 104", "The 4th button was pressed", {"", "", "", "Test 4", ""}}}),
