@@ -58,7 +58,9 @@ void RunQsort(int32_t* values, int32_t n, int32_t)
     std::qsort(values, static_cast<size_t>(n), sizeof(int32_t), CompareInt32);
 }
 
-void RunFill(int32_t* values, int32_t n, int32_t)
+// As the timing command fills its block: __restrict keeps the generator's
+// state in a register, as there.
+__attribute__((noinline)) void RunFill(int32_t* __restrict values, int32_t n, int32_t)
 {
     SeedRandom(TIMING_SEED);
     for (int32_t k = 0; k < n; ++k) {

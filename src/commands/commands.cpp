@@ -22,6 +22,17 @@ namespace {
 
 typedef void (*SortRoutine)(int32_t*, int32_t, int32_t);
 
+// The block never overlaps the generator's state; saying so lets the state
+// stay in a register for the whole fill instead of a store and reload per
+// draw. The values and the final state are the same. Kept out of line: the
+// compiler forgets the promise when it inlines the loop.
+__attribute__((noinline)) void FillTimingValues(int32_t* __restrict values)
+{
+    for (int32_t k = 0; k < TIMING_COUNT; ++k) {
+        values[k] = static_cast<int32_t>(Random(TIMING_RANGE));
+    }
+}
+
 // Only the sort lies between the two tick readings. The box is shown while
 // still at real-time priority; priority drops to normal only after it.
 void TimeSort(SortRoutine sort, char* result, const char* caption)
@@ -35,9 +46,7 @@ void TimeSort(SortRoutine sort, char* result, const char* caption)
         return;
     }
     int32_t* values = static_cast<int32_t*>(block);
-    for (int32_t k = 0; k < TIMING_COUNT; ++k) {
-        values[k] = static_cast<int32_t>(Random(TIMING_RANGE));
-    }
+    FillTimingValues(values);
     SetPriorityClass(GetCurrentProcess(), REALTIME_PRIORITY_CLASS);
     const DWORD t0 = GetTickCount();
     sort(values, 0, TIMING_COUNT);
