@@ -9,8 +9,7 @@ QISORT_PACKAGES=(
   qt6-base-dev g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick openbox
 )
-# Further packages go one concern a line below, e.g.
-# QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
+# Further packages, one concern a line.
 QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
 QISORT_PACKAGES+=(nsis dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream unzip)  # packaging
 QISORT_PACKAGES+=(xclip)  # the end-to-end script reads the pane back through the clipboard
