@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Works the program as a person would, on a display of its own: the dialog
-# appears centred; "Test quicksort" fills the pane with the sorted list;
+# appears centred; pasting from an empty clipboard does nothing; "Test
+# quicksort" fills the pane with the sorted list;
 # "Time quicksort" and "Time qisort" each open a box holding a bare number
 # that Enter dismisses, and a second Enter then starts no new timing; "Test
 # 4" retitles the dialog; Esc ends the program with exit code 0. A second
@@ -281,6 +282,11 @@ echo "dialog ${frame_w}x${frame_h} at $frame_x,$frame_y on a ${screen_w}x${scree
   fail "not centred: the frame's middle is off by $((off_x / 2)),$((off_y / 2)) pixels"
 find_left_buttons
 
+# Pasting into the pane while this display's clipboard and selection are
+# still empty does nothing: Ctrl+V, Shift+Insert and a middle click.
+xdotool mousemove "$((x + w * 150 / 250))" "$((y + h * 30 / 106))" click 1
+xdotool key ctrl+v key shift+Insert click 2
+
 # "Test quicksort" fills the pane with the sorted list, read back as a
 # person would: into the pane, select everything, copy.
 click_left_button 1
@@ -288,6 +294,7 @@ xdotool mousemove "$((x + w * 150 / 250))" "$((y + h * 30 / 106))" click 1
 xdotool key ctrl+Home ctrl+shift+End ctrl+c
 wait_for clipboard_is "$SORTED_LIST" ||
   fail "the pane holds \"$(clipboard_text || true)\", not the ${#SORTED_LIST}-character list 1.2.3...48"
+kill -0 "$program" 2>/dev/null || fail "pasting with an empty clipboard ended the program"
 # The screenshot shows it as right after the press: nothing selected.
 xdotool key ctrl+Home
 click_left_button 1
