@@ -898,6 +898,8 @@ TEST(KeyTest, TabOrder)
     EXPECT_EQ(selection, MAKELONG(0, 9));
 }
 
+constexpr UINT CLOSE = 0x10000 | WM_CLOSE;
+
 // What the dialog procedure saw: WM_CLOSE, or a click command with the id
 // of the control its lParam named (0 for none).
 struct Answer {
@@ -908,7 +910,19 @@ struct Answer {
 
 void PrintTo(const Answer& a, std::ostream* os) { *os << "{" << a.what << " from " << a.from << "}"; }
 
-constexpr UINT CLOSE = 0x10000 | WM_CLOSE;
+// Hooks the dialog so that, while *recording is set, each button command it
+// gets lands in *answers, and with closes each WM_CLOSE as CLOSE.
+void RecordAnswers(RunOptions* options, std::vector<Answer>* answers, const bool* recording, bool closes = false)
+{
+    options->hook = [=](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (!*recording) return 0;
+        if (closes && message == WM_CLOSE) answers->push_back({CLOSE, 0});
+        if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+            answers->push_back({static_cast<UINT>(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam))});
+        }
+        return 0;
+    };
+}
 
 struct KeyCase {
     const char* name;
@@ -933,13 +947,7 @@ TEST_P(KeyMessageTest, Effects)
     std::string edit;
     int focusAfter = -1;
     RunOptions options;
-    options.hook = [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
-        if (recording && message == WM_CLOSE) answers.push_back({CLOSE, 0});
-        if (recording && message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-            answers.push_back({static_cast<UINT>(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam))});
-        }
-        return 0;
-    };
+    RecordAnswers(&options, &answers, &recording, true);
     RunTestDialog({[](HWND dialog) {
              SetWindowTextA(GetDlgItem(dialog, ID_EDIT), "ab");
              if (GetParam().focusId != 0) SetFocus(GetDlgItem(dialog, GetParam().focusId));
@@ -997,12 +1005,7 @@ TEST_P(DefaultButtonTest, EnterAfterwards)
     std::vector<Answer> answers;
     bool recording = false;
     RunOptions options;
-    options.hook = [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
-        if (recording && message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-            answers.push_back({static_cast<UINT>(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam))});
-        }
-        return 0;
-    };
+    RecordAnswers(&options, &answers, &recording);
     RunTestDialog({GetParam().before,
                    [&](HWND dialog) {
                        recording = true;
@@ -1075,12 +1078,7 @@ TEST_P(ArrowKeyTest, MoveThroughTheGroup)
     std::vector<Answer> answers;
     bool recording = false;
     RunOptions options;
-    options.hook = [&](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
-        if (recording && message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-            answers.push_back({static_cast<UINT>(wParam), GetDlgCtrlID(reinterpret_cast<HWND>(lParam))});
-        }
-        return 0;
-    };
+    RecordAnswers(&options, &answers, &recording);
     std::vector<Step> steps;
     for (WPARAM key : GetParam().keys) {
         steps.push_back([key](HWND) { PostKey(GetFocus(), key); });
