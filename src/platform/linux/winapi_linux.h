@@ -307,10 +307,6 @@ typedef struct QsBrushHandle* HBRUSH;
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
 #define VK_F4 0x73
 
 #define IDOK 1
