@@ -280,6 +280,7 @@ typedef struct QsBrushHandle* HBRUSH;
 #define EM_SETSEL 0x00B1
 #define EM_GETLINECOUNT 0x00BA
 #define EM_LINEINDEX 0x00BB
+#define EM_LINELENGTH 0x00C1
 #define EM_POSFROMCHAR 0x00D6
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
