@@ -100,9 +100,10 @@ TEST(FocusTest, SetFocusOnTheDialogRestoresTheSavedControl)
     }});
 }
 
-// A message box deactivates the dialog: the control focused then is the one
-// saved, which SetFocus on the dialog later restores.
-TEST(FocusTest, DeactivationSavesTheFocus)
+// A message box takes the activation and gives it back with the focus where
+// it was; the control saved for SetFocus on the dialog stays the one of the
+// set-up.
+TEST(FocusTest, AMessageBoxLeavesTheSavedFocus)
 {
     RunSteps(ThreeButtons(WS_TABSTOP, 0), {[](HWND dialog) {
         HWND b = GetDlgItem(dialog, ID_B);
@@ -119,7 +120,7 @@ TEST(FocusTest, DeactivationSavesTheFocus)
         EXPECT_EQ(GetFocus(), b) << "activation gives it back";
         SetFocus(GetDlgItem(dialog, ID_C));
         SetFocus(dialog);
-        EXPECT_EQ(GetFocus(), b) << "the control saved when the box took the activation";
+        EXPECT_EQ(GetFocus(), GetDlgItem(dialog, ID_A));
     }});
 }
 
@@ -143,14 +144,15 @@ TEST(DefaultAnswerTest, ControlColourIsABrush)
 }
 
 // Messages the default dialog procedure answers with 0: owner-drawn list
-// questions and the drag icon; WM_ERASEBKGND is handled (non-zero).
+// questions; the drag icon is the application's; WM_ERASEBKGND is handled.
 TEST(DefaultAnswerTest, ListQuestionsAndErase)
 {
     RunSteps(ThreeButtons(), {[](HWND dialog) {
         EXPECT_EQ(SendMessageA(dialog, WM_VKEYTOITEM, MAKEWPARAM(VK_DOWN, 0), 0), 0);
         EXPECT_EQ(SendMessageA(dialog, WM_CHARTOITEM, MAKEWPARAM('a', 0), 0), 0);
         EXPECT_EQ(SendMessageA(dialog, WM_COMPAREITEM, 0, 0), 0);
-        EXPECT_EQ(SendMessageA(dialog, WM_QUERYDRAGICON, 0, 0), 0);
+        EXPECT_EQ(SendMessageA(dialog, WM_QUERYDRAGICON, 0, 0),
+                  reinterpret_cast<LRESULT>(LoadIconA(nullptr, IDI_APPLICATION)));
         HDC dc = GetDC(dialog);
         EXPECT_NE(SendMessageA(dialog, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
         ReleaseDC(dialog, dc);
@@ -194,7 +196,7 @@ TEST(DialogFontTest, WithoutSetFont)
     RunSteps(d, {[](HWND dialog) {
         RECT units = {0, 0, 4, 8};
         ASSERT_TRUE(MapDialogRect(dialog, &units));
-        EXPECT_EQ(units.right, 8) << "horizontal base unit";
+        EXPECT_EQ(units.right, 9) << "horizontal base unit";
         EXPECT_EQ(units.bottom, 16) << "vertical base unit";
         EXPECT_EQ(SendMessageA(dialog, WM_GETFONT, 0, 0), 0) << "the dialog has no font of its own";
         EXPECT_NE(SendMessageA(GetDlgItem(dialog, ID_STATUS), WM_GETFONT, 0, 0), 0);

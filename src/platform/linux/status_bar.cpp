@@ -139,6 +139,11 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CREATE:
         // Status bars ignore the given rectangle and take the parent's bottom.
         state.parts[0].text = bar->text;
+        // A bar has a font of its own until it is given one.
+        if (bar->font == nullptr) {
+            DefControlMessage(bar, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE,
+                              first, &result);
+        }
         PlaceStatusBar(bar);
         return 0;
     case WM_SETFONT:
