@@ -28,6 +28,7 @@ done
 
 TITLE='Hybrid Quick/Insertion Sort'
 SORTED_LIST=$(seq -s . 1 48)  # what "Test quicksort" writes: 1.2.3...48
+FIRST_LINE="$(seq -s . 1 21)."  # the pane's first line of it, as Wine wraps it
 shots=${QISORT_SCREENSHOT_DIR:-$PWD}
 work=$(mktemp -d "${TMPDIR:-/tmp}/qisort-e2e.XXXXXX")
 program=''
@@ -295,6 +296,10 @@ xdotool key ctrl+Home ctrl+shift+End ctrl+c
 wait_for clipboard_is "$SORTED_LIST" ||
   fail "the pane holds \"$(clipboard_text || true)\", not the ${#SORTED_LIST}-character list 1.2.3...48"
 kill -0 "$program" 2>/dev/null || fail "pasting with an empty clipboard ended the program"
+# The pane wraps the list where Wine's does: its first line, as Shift+End
+# from the start selects it, ends after "21.".
+xdotool key ctrl+Home shift+End ctrl+c
+wait_for clipboard_is "$FIRST_LINE" || fail "the pane's first line is \"$(clipboard_text || true)\", not 1.2.3...21."
 # The screenshot shows it as right after the press: nothing selected.
 xdotool key ctrl+Home
 click_left_button 1

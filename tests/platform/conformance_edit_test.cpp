@@ -119,4 +119,58 @@ TEST(EditLineTest, CaretLineAndPositions)
     }});
 }
 
+// The output pane's style: a bordered multi-line edit with a vertical
+// scroll bar, as the program's template has it.
+constexpr DWORD PANE_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_WANTRETURN | ES_MULTILINE;
+
+// A bordered edit's frame is the platform's sunken client edge, two pixels
+// all round, and its scroll bar the platform's 17 pixels; in the pane's
+// fixed font the first character sits where the platform puts it.
+TEST(EditFrameTest, ClientEdgeScrollBarAndFirstCharacter)
+{
+    Dialog d;
+    d.items = {{PANE_STYLE, 5, 5, 150, 60, ID_EDIT, EDIT_ATOM, u"", u""}};
+    RunDialogSteps(StandardTemplate(d), {[](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, ID_EDIT);
+        SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), TRUE);
+        SetWindowTextA(edit, "1.2.3.");
+        RECT window{}, client{};
+        GetWindowRect(edit, &window);
+        GetClientRect(edit, &client);
+        POINT origin = {0, 0};
+        ClientToScreen(edit, &origin);
+        EXPECT_EQ(origin.x - window.left, 2) << "left edge";
+        EXPECT_EQ(origin.y - window.top, 2) << "top edge";
+        EXPECT_EQ(window.right - window.left - client.right, 2 + 17 + 2) << "edges and the scroll bar";
+        EXPECT_EQ(window.bottom - window.top - client.bottom, 2 + 2) << "edges";
+        const LRESULT first = SendMessageA(edit, EM_POSFROMCHAR, 0, 0);
+        EXPECT_EQ(static_cast<short>(LOWORD(first)), 4) << "x of the first character";
+        EXPECT_EQ(static_cast<short>(HIWORD(first)), 1) << "y of the first character";
+    }});
+}
+
+// In the pane's fixed font a line without spaces takes as many characters
+// as leave room for one more and a pixel before the right margin, whatever
+// the edit's width: so the program's list wraps where Wine wraps it.
+TEST(EditFrameTest, WrapPointAcrossWidths)
+{
+    for (short cx : {150, 151, 152, 153, 154, 155}) {
+        Dialog d;
+        d.items = {{PANE_STYLE, 5, 5, cx, 60, ID_EDIT, EDIT_ATOM, u"", u""}};
+        RunDialogSteps(StandardTemplate(d), {[cx](HWND dialog) {
+            HWND edit = GetDlgItem(dialog, ID_EDIT);
+            SendMessageA(edit, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), TRUE);
+            SetWindowTextA(edit, std::string(200, 'x').c_str());
+            RECT client{};
+            GetClientRect(edit, &client);
+            const int left = static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, 0, 0)));
+            const int width = static_cast<short>(LOWORD(SendMessageA(edit, EM_POSFROMCHAR, 1, 0))) - left;
+            ASSERT_GT(width, 0);
+            const int room = client.right - 2 * left - width - 1;
+            EXPECT_EQ(SendMessageA(edit, EM_LINEINDEX, 1, 0), room / width)
+                << "width " << cx << " units, client " << client.right << " px";
+        }});
+    }
+}
+
 }  // namespace

@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -34,15 +37,65 @@ QPlainTextEdit* EditWidget(WindowRecord* edit)
     return static_cast<QPlainTextEdit*>(edit->widget);
 }
 
+// The platform's edit metrics on Qt's own look: a bordered edit's sunken
+// client edge is two pixels, its scroll bars are the platform's 17, and the
+// text starts 4 pixels into the client; a line takes a character only if
+// one more character and a pixel would still fit before the right margin,
+// as Wine wraps (observed with the pane's fixed font).
+constexpr int CLIENT_EDGE = 2;
+constexpr int SCROLL_BAR_EXTENT = 17;
+constexpr int DOCUMENT_MARGIN = 1;  // on every side of the text, the top included
+constexpr int SIDE_MARGIN = 3;      // beside the document's, left and right
+constexpr int WRAP_SLACK = 1;
+
+class EditMetricsStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent) {
+            return SCROLL_BAR_EXTENT;
+        }
+        if (metric == PM_DefaultFrameWidth && qobject_cast<const QPlainTextEdit*>(widget) != nullptr) {
+            return CLIENT_EDGE;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* EditStyle()
+{
+    static EditMetricsStyle* style = new EditMetricsStyle;  // lives as long as Qt does
+    return style;
+}
+
 // Qt's editor where the platform's edit behaves otherwise. Pastes take only
 // text the clipboard holds (Qt 6.4's own paste crashes on an empty
 // clipboard); a middle click pastes nothing, there being no X selection on
 // the platform; the context menu comes through WM_CONTEXTMENU.
 class PlatformEdit final : public QPlainTextEdit {
 public:
-    explicit PlatformEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+    explicit PlatformEdit(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        setStyle(EditStyle());
+        verticalScrollBar()->setStyle(EditStyle());
+        horizontalScrollBar()->setStyle(EditStyle());
+        setBackgroundRole(QPalette::Base);  // the margins are the edit's, not the dialog's
+        setAutoFillBackground(true);
+        document()->setDocumentMargin(DOCUMENT_MARGIN);
+        SetMargins();
+    }
+
+    QMargins TextMargins() const { return viewportMargins(); }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            SetMargins();
+        }
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->matches(QKeySequence::Paste)) {
@@ -86,6 +139,18 @@ protected:
         DispatchToWindow(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window->handle), at);
     }
 
+private:
+    void SetMargins()
+    {
+        const QFontMetrics metrics(font());
+        const int character =
+            QFontInfo(font()).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('x')) : metrics.averageCharWidth();
+        // Qt's layout keeps the caret's width clear at the right already.
+        const int reserve = character + WRAP_SLACK - cursorWidth();
+        setViewportMargins(SIDE_MARGIN, 0, SIDE_MARGIN + reserve, 0);
+    }
+
+protected:
     bool canInsertFromMimeData(const QMimeData* source) const override
     {
         return source != nullptr && source->hasText();
@@ -231,7 +296,10 @@ int EditLineCount(WindowRecord* edit)
         return std::max(1, document->blockCount());
     }
     // Wrapped lines count, as the platform counts display lines.
-    const qreal width = ClientRectOf(edit).width() - 2 * document->documentMargin();
+    const QMargins margins = static_cast<PlatformEdit*>(widget)->TextMargins();
+    const qreal width =
+        ClientRectOf(edit).width() - margins.left() - margins.right() - 2 * document->documentMargin() -
+        widget->cursorWidth();
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(widget->wordWrapMode());
     int lines = 0;
@@ -380,7 +448,6 @@ QWidget* CreateEditWidget(WindowRecord* control, QWidget* parent)
     edit->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     edit->setReadOnly((style & ES_READONLY) != 0);
     edit->setTabChangesFocus(true);
-    edit->document()->setDocumentMargin(1);
     const HWND handle = control->handle;
     QObject::connect(edit->document(), &QTextDocument::contentsChange, [handle](int, int removed, int added) {
         WindowRecord* live = LiveWindow(handle);
