@@ -23,8 +23,10 @@ Dialog StatusDialog()
     return d;
 }
 
+// The bar's class is there once InitCommonControls has been called.
 void RunWithBar(const std::function<void(HWND bar)>& step)
 {
+    InitCommonControls();
     RunDialogSteps(StandardTemplate(StatusDialog()), {[&step](HWND dialog) {
         HWND bar = GetDlgItem(dialog, ID_STATUS);
         ASSERT_NE(bar, nullptr);

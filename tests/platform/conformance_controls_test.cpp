@@ -1,0 +1,119 @@
+// Declared messages and calls of the controls and window relations that no
+// other suite holds: a button's pushed state and a click by mouse messages,
+// WM_GETTEXT's copy and count, and GetWindow's relations.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "dialog_driver.h"
+
+namespace {
+
+constexpr int ID_BUTTON = 11;
+constexpr int ID_EDIT = 12;
+constexpr int ID_STATIC = 13;
+
+Dialog Controls()
+{
+    Dialog d;
+    d.items = {
+        {WS_CHILD | WS_VISIBLE | WS_TABSTOP, 5, 5, 50, 14, ID_BUTTON, BUTTON_ATOM, u"", u"Button"},
+        {WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_BORDER, 60, 5, 100, 12, ID_EDIT, EDIT_ATOM, u"", u"abcdef"},
+        {WS_CHILD | WS_VISIBLE, 5, 25, 50, 10, ID_STATIC, STATIC_ATOM, u"", u"Static"},
+    };
+    return d;
+}
+
+// BM_SETSTATE shows a button pushed or not without clicking it.
+TEST(ButtonMessageTest, SetStatePushesWithoutClicking)
+{
+    std::vector<Seen> log;
+    RunDialogSteps(StandardTemplate(Controls()), {[](HWND dialog) {
+        HWND button = GetDlgItem(dialog, ID_BUTTON);
+        SendMessageA(button, BM_SETSTATE, TRUE, 0);
+        EXPECT_NE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+        SendMessageA(button, BM_SETSTATE, FALSE, 0);
+        EXPECT_EQ(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0);
+    }}, &log);
+    EXPECT_TRUE(Only(log, WM_COMMAND).empty()) << "no click";
+}
+
+// The left button pressed and released over a button clicks it, once; the
+// press alone leaves it pushed.
+TEST(ButtonMessageTest, MouseMessagesClick)
+{
+    std::vector<Seen> log;
+    RunDialogSteps(StandardTemplate(Controls()), {[](HWND dialog) {
+        HWND button = GetDlgItem(dialog, ID_BUTTON);
+        RECT client{};
+        GetClientRect(button, &client);
+        const LPARAM middle = MAKELPARAM(client.right / 2, client.bottom / 2);
+        PostMessageA(button, WM_LBUTTONDOWN, 0x0001 /* MK_LBUTTON */, middle);
+    }, [](HWND dialog) {
+        HWND button = GetDlgItem(dialog, ID_BUTTON);
+        EXPECT_NE(SendMessageA(button, BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "pressed";
+        RECT client{};
+        GetClientRect(button, &client);
+        PostMessageA(button, WM_LBUTTONUP, 0, MAKELPARAM(client.right / 2, client.bottom / 2));
+    }, [](HWND dialog) {
+        EXPECT_EQ(SendMessageA(GetDlgItem(dialog, ID_BUTTON), BM_GETSTATE, 0, 0) & BST_PUSHED, 0) << "released";
+    }}, &log);
+    const std::vector<Seen> commands = Only(log, WM_COMMAND);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, MAKEWPARAM(ID_BUTTON, BN_CLICKED));
+}
+
+struct TextCopy {
+    int id;
+    int size;
+    int answer;
+    const char* copied;
+};
+
+// WM_GETTEXT copies at most size - 1 bytes and a NUL, answering how many it
+// copied, for a button, an edit, a static and the dialog.
+const TextCopy COPIES[] = {
+    {ID_BUTTON, 64, 6, "Button"}, {ID_BUTTON, 4, 3, "But"}, {ID_EDIT, 64, 6, "abcdef"},
+    {ID_EDIT, 2, 1, "a"},         {ID_STATIC, 64, 6, "Static"}, {0, 64, 10, "Layer test"},
+    {0, 6, 5, "Layer"},
+};
+
+TEST(TextMessageTest, GetTextCopiesAndCounts)
+{
+    RunDialogSteps(StandardTemplate(Controls()), {[](HWND dialog) {
+        for (const TextCopy& copy : COPIES) {
+            HWND window = copy.id == 0 ? dialog : GetDlgItem(dialog, copy.id);
+            char buffer[80];
+            std::memset(buffer, '#', sizeof buffer);
+            EXPECT_EQ(SendMessageA(window, WM_GETTEXT, static_cast<WPARAM>(copy.size), reinterpret_cast<LPARAM>(buffer)),
+                      copy.answer)
+                << "id " << copy.id << ", size " << copy.size;
+            EXPECT_STREQ(buffer, copy.copied) << "id " << copy.id << ", size " << copy.size;
+            EXPECT_EQ(buffer[copy.size], '#') << "nothing past the buffer";
+        }
+    }});
+}
+
+// GetWindow: siblings in template order, first and last, the dialog's first
+// child, and no owner for a dialog run without one.
+TEST(WindowRelationTest, SiblingsChildAndOwner)
+{
+    RunDialogSteps(StandardTemplate(Controls()), {[](HWND dialog) {
+        HWND button = GetDlgItem(dialog, ID_BUTTON);
+        HWND edit = GetDlgItem(dialog, ID_EDIT);
+        HWND label = GetDlgItem(dialog, ID_STATIC);
+        EXPECT_EQ(GetWindow(dialog, GW_CHILD), button);
+        EXPECT_EQ(GetWindow(edit, GW_HWNDFIRST), button);
+        EXPECT_EQ(GetWindow(button, GW_HWNDLAST), label);
+        EXPECT_EQ(GetWindow(button, GW_HWNDNEXT), edit);
+        EXPECT_EQ(GetWindow(label, GW_HWNDPREV), edit);
+        EXPECT_EQ(GetWindow(button, GW_HWNDPREV), nullptr);
+        EXPECT_EQ(GetWindow(label, GW_HWNDNEXT), nullptr);
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
+        EXPECT_EQ(GetParent(button), dialog);
+    }});
+}
+
+}  // namespace
