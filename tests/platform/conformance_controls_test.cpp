@@ -1,6 +1,7 @@
 // Declared messages and calls of the controls and window relations that no
 // other suite holds: a button's pushed state and a click by mouse messages,
-// WM_GETTEXT's copy and count, and GetWindow's relations.
+// WM_GETTEXT's copy and count, GetWindow's relations, mapped points and the
+// life messages a dialog procedure sees.
 #include <cstring>
 #include <string>
 #include <vector>
@@ -114,6 +115,53 @@ TEST(WindowRelationTest, SiblingsChildAndOwner)
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), nullptr);
         EXPECT_EQ(GetParent(button), dialog);
     }});
+}
+
+// Points map between a control, its dialog and the screen, and back.
+TEST(CoordinateTest, MapBetweenWindows)
+{
+    RunDialogSteps(StandardTemplate(Controls()), {[](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, ID_EDIT);
+        RECT window{};
+        GetWindowRect(edit, &window);
+        POINT dialogOrigin = {0, 0};
+        ClientToScreen(dialog, &dialogOrigin);
+        POINT inDialog = {window.left - dialogOrigin.x, window.top - dialogOrigin.y};
+        POINT mapped = inDialog;
+        EXPECT_NE(MapWindowPoints(dialog, nullptr, &mapped, 1), 0);
+        EXPECT_EQ(mapped.x, window.left);
+        EXPECT_EQ(mapped.y, window.top);
+        EXPECT_TRUE(ScreenToClient(dialog, &mapped));
+        EXPECT_EQ(mapped.x, inDialog.x);
+        EXPECT_EQ(mapped.y, inDialog.y);
+        POINT origin = {0, 0};
+        MapWindowPoints(edit, dialog, &origin, 1);
+        POINT client = {0, 0};
+        ClientToScreen(edit, &client);
+        EXPECT_EQ(origin.x, client.x - dialogOrigin.x);
+        EXPECT_EQ(origin.y, client.y - dialogOrigin.y);
+    }});
+}
+
+// The messages of a dialog's own life that reach its procedure, in order:
+// WM_CREATE and WM_SIZE go to the window before the procedure is its own.
+TEST(LifeMessageTest, CreateSizeDestroy)
+{
+    std::string seen;
+    RunOptions options;
+    options.hook = [&seen](HWND, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        switch (message) {
+        case WM_CREATE: seen += "create "; break;
+        case WM_SIZE: seen += "size "; break;
+        case WM_INITDIALOG: seen += "init "; break;
+        case WM_DESTROY: seen += "destroy "; break;
+        case WM_NCDESTROY: seen += "ncdestroy "; break;
+        default: break;
+        }
+        return 0;
+    };
+    RunDialogSteps(StandardTemplate(Controls()), {[](HWND) {}}, nullptr, options);
+    EXPECT_EQ(seen, "init destroy ncdestroy ");
 }
 
 }  // namespace
