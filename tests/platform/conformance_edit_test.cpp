@@ -119,6 +119,38 @@ TEST(EditLineTest, CaretLineAndPositions)
     }});
 }
 
+// A selection past 65,535 still comes back whole through the pointers.
+TEST(EditSelectionTest, FarPositionsThroughThePointers)
+{
+    RunDialogSteps(StandardTemplate(EditDialog()), {[](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, ID_EDIT);
+        SetWindowTextA(edit, std::string(70000, 'x').c_str());
+        SendMessageA(edit, EM_SETSEL, 3, 69999);
+        DWORD start = 0, end = 0;
+        SendMessageA(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 3u);
+        EXPECT_EQ(end, 69999u);
+    }});
+}
+
+// Past 65,535 the answer itself is -1, as documented, since the two words
+// cannot hold the positions.
+TEST(EditSelectionTest, FarPositionsAnswerMinusOne)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "Wine answers the positions cut to 16 bits; the layer follows the documentation";
+#endif
+    RunDialogSteps(StandardTemplate(EditDialog()), {[](HWND dialog) {
+        HWND edit = GetDlgItem(dialog, ID_EDIT);
+        SetWindowTextA(edit, std::string(70000, 'x').c_str());
+        SendMessageA(edit, EM_SETSEL, 3, 69999);
+        EXPECT_EQ(SendMessageA(edit, EM_GETSEL, 0, 0), -1);
+        SendMessageA(edit, EM_SETSEL, 3, 60000);
+        EXPECT_EQ(static_cast<DWORD>(SendMessageA(edit, EM_GETSEL, 0, 0)), static_cast<DWORD>(MAKELONG(3, 60000)))
+            << "below it, both words";
+    }});
+}
+
 // The output pane's style: a bordered multi-line edit with a vertical
 // scroll bar, as the program's template has it.
 constexpr DWORD PANE_STYLE = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_TABSTOP | ES_WANTRETURN | ES_MULTILINE;

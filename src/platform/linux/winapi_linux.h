@@ -2,10 +2,12 @@
 // platform's documented values. Included only through platform/winapi.h.
 //
 // What the layer implements, and where:
-//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Lock,
-//                        GetACP and both text conversions (Windows-1252),
-//                        GetTickCount, Sleep, Get/SetPriorityClass (the
-//                        strongest class every thread accepts, given to all)
+//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Lock/
+//                        Unlock (fixed and moveable; large blocks mapped),
+//                        GetACP and both text conversions (Windows-1252 with
+//                        best fit), GetTickCount, Sleep, Get/SetPriorityClass
+//                        (the strongest class every thread accepts, given to
+//                        all, and reported as granted)
 //   display.cpp          starting Qt on a usable display, else one line on stderr
 //   handles.cpp          window records behind handles (index + generation):
 //                        relations, styles, class names, text, FindWindowA,
@@ -28,6 +30,74 @@
 //                        InvalidateRect, UpdateWindow
 //   gdi.cpp              stock fonts, LoadIconA, system colours
 //   clipboard.cpp        Open/Empty/CloseClipboard, SetClipboardData (CF_TEXT)
+//
+// The case that holds each declared call, message and notification, run
+// natively and as the Windows build under Wine (tests/platform unless
+// named; "c-" is conformance_; ui is tests/ui/dialog_test):
+//   GetModuleHandleA GetTickCount Sleep      c-kernel ProcessTest.ModuleAndTicks
+//   ExitProcess                              c-kernel ProcessDeathTest.ExitProcessGivesItsCode
+//   GlobalAlloc/Free/Lock/Unlock             c-kernel GlobalMemoryTest.*
+//   GetACP MultiByteToWideChar               c-kernel CodePageTest.*, kernel AnsiCodePageTest.*
+//   WideCharToMultiByte                      c-kernel BestFitTest.LookAlikeOrDefault, CodePageTest.*
+//   GetCurrentProcess Get/SetPriorityClass   c-kernel PriorityClassTest.*
+//   DialogBoxIndirectParamA EndDialog        layer LifecycleTest.*, template_reader_test
+//   GetDlgItem GetDlgCtrlID GetWindowLongA   layer LifecycleTest.ReportedStyles, KeyTest.TabOrder
+//   SendMessageA PostMessageA                c-controls ButtonMessageTest.MouseMessagesClick
+//   Set/GetWindowTextA GetWindowTextLengthA  layer TextTest.RoundTripsOnEverySurface, TextBufferTest.*
+//   GetClassNameA                            layer LifecycleTest.ReportedStyles
+//   GetParent GetWindow                      c-controls WindowRelationTest.SiblingsChildAndOwner
+//   IsWindow IsWindowVisible IsWindowEnabled layer MessageBoxTest.Structure, HandleTest.*
+//   GetActiveWindow FindWindowA MessageBoxA  layer MessageBoxTest.*, c-dialog FocusTest.AMessageBoxLeaves...
+//   GetFocus SetFocus                        c-dialog FocusTest.*
+//   LoadIconA                                layer IconTest.OneHandleAndReplacement
+//   BeginPaint EndPaint DrawEdge GetPixel    layer EdgeTest.RingsAndCorners
+//   InvalidateRect UpdateWindow              large_controls_test, layer EdgeTest.RingsAndCorners
+//   GetClientRect GetWindowRect              c-edit EditFrameTest.ClientEdgeScrollBarAndFirstCharacter
+//   ClientToScreen ScreenToClient            c-controls CoordinateTest.MapBetweenWindows
+//   MapWindowPoints                          c-controls CoordinateTest.MapBetweenWindows
+//   MapDialogRect                            layer DialogUnitTest.*, c-dialog DialogFontTest.WithoutSetFont
+//   GetSystemMetrics                         ui StartUpTest.SizedFromTheTemplateAndCentred
+//   GetSysColor                              layer StatusBarTest.PartLines, EdgeTest.RingsAndCorners
+//   SetTimer KillTimer                       layer TimerTest.*
+//   GetDC ReleaseDC                          layer BadObjectTest.DcFontAndIcon, c-dialog DefaultAnswerTest.*
+//   Open/Empty/CloseClipboard                look PasteTest.AtTheCaret
+//   SetClipboardData                         look PasteTest.AtTheCaret
+//   GetStockObject                           c-edit EditFrameTest.*, layer BadObjectTest.DcFontAndIcon
+//   InitCommonControls                       c-status StatusPartReadTest.*
+//   WM_CREATE WM_SIZE WM_NCDESTROY WM_DESTROY  c-controls LifeMessageTest.CreateSizeDestroy
+//   WM_INITDIALOG WM_SHOWWINDOW              layer LifecycleTest.InitShowDestroy
+//   WM_SETTEXT WM_GETTEXTLENGTH              layer TextTest.RoundTripsOnEverySurface
+//   WM_GETTEXT                               c-controls TextMessageTest.GetTextCopiesAndCounts
+//   WM_PAINT                                 layer EdgeTest.RingsAndCorners
+//   WM_CLOSE                                 layer DismissalTest.Returns, c-dialog DefaultAnswerTest.Close...
+//   WM_ERASEBKGND WM_VKEYTOITEM WM_CHARTOITEM c-dialog DefaultAnswerTest.ListQuestionsAndErase
+//   WM_COMPAREITEM WM_QUERYDRAGICON          c-dialog DefaultAnswerTest.ListQuestionsAndErase
+//   WM_CTLCOLORSTATIC WM_CTLCOLORMSGBOX      c-dialog DefaultAnswerTest.ControlColourIsABrush
+//   WM_NEXTDLGCTL                            c-dialog FocusTest.NextDlgCtlToADisabledControlDoesNothing
+//   WM_SETFONT WM_GETFONT                    layer EditTest.FontRoundTrip, c-dialog DialogFontTest.*
+//   WM_SETICON WM_GETICON                    layer IconTest.OneHandleAndReplacement
+//   WM_CONTEXTMENU WM_PASTE                  look ContextMenuTest.KeysGoToTheMenu, PasteTest.AtTheCaret
+//   WM_KEYDOWN WM_KEYUP WM_CHAR              layer KeyMessageTest.Effects, EditTest.TypedBytes
+//   WM_SYSKEYDOWN WM_SYSKEYUP WM_SYSCHAR     system_keys_test SystemMenuTest.* (Alt+Space is a WM_SYSCHAR)
+//   WM_SYSCOMMAND WM_ENTER/EXITMENULOOP      system_keys_test SystemMenuTest.AltSpaceOpensTheMenuItsCloseCloses
+//   WM_COMMAND WM_TIMER                      layer TimerTest.WindowTimerMessages, KeyMessageTest.Effects
+//   WM_LBUTTONDOWN WM_LBUTTONUP BN_CLICKED   c-controls ButtonMessageTest.MouseMessagesClick
+//   BM_GETSTATE BM_SETSTATE                  c-controls ButtonMessageTest.SetStatePushesWithoutClicking
+//   BM_CLICK                                 layer KeyTest.PushedStateAndClick
+//   EM_GETSEL EM_SETSEL                      layer EditTest.LineBreaksLinesAndPositions, c-edit EditSelectionTest.*
+//   EM_GETLINECOUNT EM_LINEINDEX             c-edit LineBreakTest.LinesStartsAndLengths
+//   EM_LINELENGTH EM_POSFROMCHAR             c-edit EditLineTest.CaretLineAndPositions
+//   EN_SETFOCUS EN_KILLFOCUS                 layer KeyTest.PushedStateAndClick
+//   EN_CHANGE EN_UPDATE                      layer EditTest.ChangeNotifications
+//   DM_GETDEFID DM_SETDEFID                  c-dialog DefaultAnswerTest.DefaultId
+//   SB_SETTEXTA SB_GETTEXTA SB_GETTEXTLENGTHA c-status StatusPartReadTest.AnswerAndBuffer
+//   SB_SIMPLEID                              c-status StatusSimpleIdTest.TheSimplePart
+//   SB_SETPARTS SB_GETPARTS SB_GETRECT       layer StatusBarTest.Parts
+//   SB_GETBORDERS                            layer StatusBarTest.Parts
+// Where Wine departs from the documentation the layer follows the
+// documentation, and the case skips under Wine, saying why: WM_CLOSE with a
+// disabled Cancel (c-dialog DefaultAnswerTest.CloseWithCancelDisabledPostsNothing)
+// and EM_GETSEL past 65,535 (c-edit EditSelectionTest.FarPositionsAnswerMinusOne).
 #pragma once
 
 #include <cstddef>
