@@ -2,7 +2,10 @@
 // other suite holds: a button's pushed state and a click by mouse messages,
 // WM_GETTEXT's copy and count, GetWindow's relations, mapped points and the
 // life messages a dialog procedure sees.
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,105 @@ TEST(LifeMessageTest, CreateSizeDestroy)
     };
     RunDialogSteps(StandardTemplate(Controls()), {[](HWND) {}}, nullptr, options);
     EXPECT_EQ(seen, "init destroy ncdestroy ");
+}
+
+// ---- message boxes ------------------------------------------------------------------
+
+// Runs MessageBoxA from inside a dialog; `inBox` runs once the box is up,
+// inside its loop, and should end it.
+int ShowBox(UINT type, const std::function<void(HWND box)>& inBox)
+{
+    int answer = 0;
+    RunDialogSteps(StandardTemplate(Controls()), {[&](HWND dialog) {
+        StepPlan plan;
+        const std::vector<Step> steps = {inBox};
+        plan.steps = &steps;
+        plan.find = [] { return FindWindowA("#32770", "Box"); };
+        plan.stepsDone = IDCONTINUE + 100;
+        BeginSteps(plan);
+        answer = MessageBoxA(dialog, "text", "Box", type);
+        EndSteps();
+    }});
+    return answer;
+}
+
+// Where the box's text (its static 0xFFFF) starts, from the box's left.
+int TextLeft(HWND box)
+{
+    RECT text{}, whole{};
+    GetWindowRect(GetDlgItem(box, 0xFFFF), &text);
+    GetWindowRect(box, &whole);
+    return text.left - whole.left;
+}
+
+struct BoxButtons {
+    const char* name;
+    UINT type;
+    std::vector<int> ids;  // in order
+};
+
+const BoxButtons BOX_BUTTONS[] = {
+    {"Ok", MB_OK, {IDOK}},
+    {"OkCancel", MB_OKCANCEL, {IDOK, IDCANCEL}},
+    {"AbortRetryIgnore", MB_ABORTRETRYIGNORE, {IDABORT, IDRETRY, IDIGNORE}},
+    {"YesNoCancel", MB_YESNOCANCEL, {IDYES, IDNO, IDCANCEL}},
+    {"YesNo", MB_YESNO, {IDYES, IDNO}},
+    {"RetryCancel", MB_RETRYCANCEL, {IDRETRY, IDCANCEL}},
+    {"CancelTryContinue", MB_CANCELTRYCONTINUE, {IDCANCEL, IDTRYAGAIN, IDCONTINUE}},
+};
+
+void PrintTo(const BoxButtons& buttons, std::ostream* out)
+{
+    *out << buttons.name;
+}
+
+class BoxButtonsTest : public ::testing::TestWithParam<BoxButtons> {};
+
+// Each type of box has its buttons, and no others, left to right in the
+// platform's order; the last one clicked is the answer.
+TEST_P(BoxButtonsTest, ButtonsInOrderAndTheAnswer)
+{
+    const BoxButtons& want = GetParam();
+    const int answer = ShowBox(want.type, [&want](HWND box) {
+        int lastLeft = -1;
+        for (int id : want.ids) {
+            HWND button = GetDlgItem(box, id);
+            ASSERT_NE(button, nullptr) << "no button " << id;
+            RECT at{};
+            GetWindowRect(button, &at);
+            EXPECT_GT(at.left, lastLeft) << "button " << id << " out of order";
+            lastLeft = at.left;
+        }
+        for (int id : {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO, IDTRYAGAIN, IDCONTINUE}) {
+            if (std::find(want.ids.begin(), want.ids.end(), id) == want.ids.end()) {
+                EXPECT_EQ(GetDlgItem(box, id), nullptr) << "a button " << id;
+            }
+        }
+        SendMessageA(GetDlgItem(box, want.ids.back()), BM_CLICK, 0, 0);
+    });
+    EXPECT_EQ(answer, want.ids.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, BoxButtonsTest, ::testing::ValuesIn(BOX_BUTTONS),
+                         [](const ::testing::TestParamInfo<BoxButtons>& info) { return std::string(info.param.name); });
+
+// Every icon type puts the icon before the text, which starts further right
+// than in the plain box.
+TEST(BoxIconTest, EachIconComesBeforeTheText)
+{
+    int plain = 0;
+    ShowBox(MB_OK, [&plain](HWND box) {
+        plain = TextLeft(box);
+        PostMessageA(box, WM_COMMAND, IDOK, 0);
+    });
+    for (UINT icon : {MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION, MB_ICONINFORMATION}) {
+        int left = 0;
+        ShowBox(MB_OK | icon, [&left](HWND box) {
+            left = TextLeft(box);
+            PostMessageA(box, WM_COMMAND, IDOK, 0);
+        });
+        EXPECT_GT(left, plain + 16) << "icon 0x" << std::hex << icon;
+    }
 }
 
 }  // namespace

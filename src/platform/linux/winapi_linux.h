@@ -47,7 +47,8 @@
 //   GetClassNameA                            layer LifecycleTest.ReportedStyles
 //   GetParent GetWindow                      c-controls WindowRelationTest.SiblingsChildAndOwner
 //   IsWindow IsWindowVisible IsWindowEnabled layer MessageBoxTest.Structure, HandleTest.*
-//   GetActiveWindow FindWindowA MessageBoxA  layer MessageBoxTest.*, c-dialog FocusTest.AMessageBoxLeaves...
+//   GetActiveWindow FindWindowA              layer MessageBoxTest.*, c-dialog FocusTest.AMessageBoxLeaves...
+//   MessageBoxA, its types and icons         layer DismissalTest.*, c-controls BoxButtonsTest.*, BoxIconTest.*
 //   GetFocus SetFocus                        c-dialog FocusTest.*
 //   LoadIconA                                layer IconTest.OneHandleAndReplacement
 //   BeginPaint EndPaint DrawEdge GetPixel    layer EdgeTest.RingsAndCorners
