@@ -164,9 +164,8 @@ HBRUSH SysColorBrush(int index)
 
 HGDIOBJ GetStockObject(int object)
 {
-    if (object != ANSI_FIXED_FONT && object != ANSI_VAR_FONT && object != SYSTEM_FONT &&
-        object != SYSTEM_FIXED_FONT && object != DEFAULT_GUI_FONT) {
-        return nullptr;  // brushes and pens are not part of this layer
+    if (object != ANSI_FIXED_FONT && object != DEFAULT_GUI_FONT) {
+        return nullptr;  // the other stock objects are not part of this layer
     }
     auto& fonts = StockFonts();
     auto found = fonts.find(object);
@@ -176,7 +175,7 @@ HGDIOBJ GetStockObject(int object)
     if (EnsureApp() == nullptr) {
         return nullptr;
     }
-    const bool fixed = object == ANSI_FIXED_FONT || object == SYSTEM_FIXED_FONT;
+    const bool fixed = object == ANSI_FIXED_FONT;
     QFont chosen = QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
     if (object == ANSI_FIXED_FONT) {
         // The platform's is a bitmap Courier with a 6 x 11 pixel cell, whatever

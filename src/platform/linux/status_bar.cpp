@@ -39,18 +39,13 @@ int StatusHeight(WindowRecord* bar)
     return QFontMetrics(bar->widget->font()).height() + STATUS_PADDING;
 }
 
+// Along the parent's bottom, its whole width, as a bar without placement
+// styles goes.
 void PlaceStatusBar(WindowRecord* bar)
 {
-    if ((bar->style & CCS_NORESIZE) != 0) {
-        return;
-    }
     const QWidget* parent = bar->parent->widget;
     const int height = StatusHeight(bar);
-    int y = (bar->style & CCS_BOTTOM) == CCS_TOP ? 0 : parent->height() - height;
-    if ((bar->style & CCS_NOPARENTALIGN) != 0) {
-        y = bar->widget->y();
-    }
-    bar->widget->setGeometry(0, y, parent->width(), height);
+    bar->widget->setGeometry(0, parent->height() - height, parent->width(), height);
 }
 
 QRect StatusPartRect(WindowRecord* bar, int part)

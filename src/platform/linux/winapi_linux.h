@@ -286,14 +286,9 @@ typedef struct QsBrushHandle* HBRUSH;
 #define BS_DEFPUSHBUTTON 0x00000001L
 #define BS_TYPEMASK 0x0000000FL
 
-#define SS_CENTER 0x00000001L
-#define SS_RIGHT 0x00000002L
 #define SS_ICON 0x00000003L
-#define SS_SIMPLE 0x0000000BL
-#define SS_LEFTNOWORDWRAP 0x0000000CL
 #define SS_TYPEMASK 0x0000001FL
 #define SS_NOPREFIX 0x00000080L
-#define SS_CENTERIMAGE 0x00000200L
 
 #define ES_MULTILINE 0x0004L
 #define ES_AUTOHSCROLL 0x0080L
@@ -511,9 +506,6 @@ BOOL CloseClipboard(void);
 
 // ---- gdi --------------------------------------------------------------
 #define ANSI_FIXED_FONT 11
-#define ANSI_VAR_FONT 12
-#define SYSTEM_FONT 13
-#define SYSTEM_FIXED_FONT 16
 #define DEFAULT_GUI_FONT 17
 #define GetRValue(rgb) ((BYTE)(rgb))
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
@@ -531,10 +523,6 @@ HGDIOBJ GetStockObject(int object);
 #define SB_GETBORDERS (WM_USER + 7)
 #define SB_GETRECT (WM_USER + 10)
 #define SB_SIMPLEID 0x00FF
-#define CCS_TOP 0x00000001L
-#define CCS_NORESIZE 0x00000004L
-#define CCS_NOPARENTALIGN 0x00000008L
-#define CCS_BOTTOM 0x00000003L
 #define SBT_NOBORDERS 0x0100
 #define SBT_POPOUT 0x0200
 
