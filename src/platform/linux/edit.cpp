@@ -139,18 +139,6 @@ protected:
         DispatchToWindow(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window->handle), at);
     }
 
-private:
-    void SetMargins()
-    {
-        const QFontMetrics metrics(font());
-        const int character =
-            QFontInfo(font()).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('x')) : metrics.averageCharWidth();
-        // Qt's layout keeps the caret's width clear at the right already.
-        const int reserve = character + WRAP_SLACK - cursorWidth();
-        setViewportMargins(SIDE_MARGIN, 0, SIDE_MARGIN + reserve, 0);
-    }
-
-protected:
     bool canInsertFromMimeData(const QMimeData* source) const override
     {
         return source != nullptr && source->hasText();
@@ -161,6 +149,17 @@ protected:
         if (source != nullptr && source->hasText() && !source->text().isEmpty()) {
             QPlainTextEdit::insertFromMimeData(source);
         }
+    }
+
+private:
+    void SetMargins()
+    {
+        const QFontMetrics metrics(font());
+        const int character =
+            QFontInfo(font()).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('x')) : metrics.averageCharWidth();
+        // Qt's layout keeps the caret's width clear at the right already.
+        const int reserve = character + WRAP_SLACK - cursorWidth();
+        setViewportMargins(SIDE_MARGIN, 0, SIDE_MARGIN + reserve, 0);
     }
 };
 

@@ -65,9 +65,10 @@ MoveableRecord* MoveableFor(HGLOBAL memory)
     return Moveables().count(record) != 0 ? record : nullptr;
 }
 
+// A new zeroed block; BlocksLock is held.
 char* NewBlock(size_t bytes)
 {
-    // Always zeroed; a zero-byte block still gets a unique address.
+    // A zero-byte block still gets a unique address.
     const size_t size = bytes == 0 ? 1 : bytes;
     const bool mapped = size >= MAPPED_BLOCK_MIN;
     char* block = nullptr;
