@@ -100,6 +100,41 @@ TEST(FocusTest, SetFocusOnTheDialogRestoresTheSavedControl)
     }});
 }
 
+// When WM_INITDIALOG puts the focus on a control itself, the dialog manager
+// saves none: SetFocus on the dialog goes to the first tab stop, not to that
+// control nor to the one focused a moment before, before a message box and
+// after it.
+TEST(FocusTest, WithoutASavedControlTheFirstTabStop)
+{
+    RunOptions options;
+    options.initResult = false;
+    options.hook = [](HWND dialog, UINT message, WPARAM, LPARAM) -> INT_PTR {
+        if (message == WM_INITDIALOG) SetFocus(GetDlgItem(dialog, ID_C));
+        return 0;
+    };
+    RunSteps(ThreeButtons(WS_TABSTOP, 0), {[](HWND dialog) {
+        HWND b = GetDlgItem(dialog, ID_B);
+        HWND c = GetDlgItem(dialog, ID_C);
+        ASSERT_EQ(GetFocus(), c);
+        SetFocus(b);
+        SetFocus(dialog);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), ID_A) << "before a box";
+        SetFocus(b);
+        StepPlan plan;
+        const std::vector<Step> steps = {[](HWND box) { PostMessageA(box, WM_COMMAND, IDOK, 0); }};
+        plan.steps = &steps;
+        plan.find = [] { return FindWindowA("#32770", "Deactivated"); };
+        plan.stepsDone = IDOK;
+        BeginSteps(plan);
+        MessageBoxA(dialog, "text", "Deactivated", MB_OK);
+        EndSteps();
+        EXPECT_EQ(GetFocus(), b) << "activation gives it back";
+        SetFocus(GetDlgItem(dialog, ID_A));
+        SetFocus(dialog);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), ID_A) << "after a box";
+    }}, nullptr, options);
+}
+
 // A message box takes the activation and gives it back with the focus where
 // it was; the control saved for SetFocus on the dialog stays the one of the
 // set-up.

@@ -420,12 +420,9 @@ HWND SetFocus(HWND window)
     WindowRecord* top = TopLevelOf(w);
     if (w == top) {
         // The dialog passes its focus on to the control the dialog manager
-        // gave it at set-up, whichever has it now.
+        // gave it at set-up, else to the first tab stop, whichever has it now.
         WindowRecord* control = LiveWindow(DialogOf(top).savedFocus);
         if (control == nullptr || !IsEnabled(control)) {
-            control = LiveWindow(DialogOf(top).focus);
-        }
-        if (control == nullptr) {
             control = FirstTabStop(top);
         }
         if (control != nullptr) {

@@ -54,7 +54,7 @@ struct DialogRecord : ClassRecord {
     int baseY = 0;
     HFONT ownFont = nullptr;  // the template's font, freed with the dialog
     HWND focus = nullptr;     // kept while the dialog is inactive
-    HWND savedFocus = nullptr;  // given at set-up; SetFocus on the dialog returns there
+    HWND savedFocus = nullptr;  // given by the dialog manager at set-up; SetFocus on the dialog returns there
     // The push button keyboard navigation made the default; null: defId's.
     HWND navigatedDefault = nullptr;
     HICON bigIcon = nullptr;
