@@ -96,7 +96,7 @@ private:
     static bool HoldsFocus(WindowRecord* button)
     {
         WindowRecord* top = TopLevelOf(button);
-        return top != nullptr && top != button && top->kind == WindowKind::Dialog &&
+        return top != nullptr && top != button && top->windowClass == &DIALOG_CLASS &&
                DialogOf(top).focus == button->handle;
     }
 };
@@ -187,3 +187,5 @@ LRESULT ButtonProc(WindowRecord* button, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
 }
+
+const WindowClass BUTTON_CLASS = {"Button", 0x0080, CreateButtonWidget, ButtonProc};

@@ -184,13 +184,13 @@ bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lPar
 bool IsPushButton(const WindowRecord* window)
 {
     const DWORD type = window->style & BS_TYPEMASK;
-    return window->kind == WindowKind::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    return window->windowClass == &BUTTON_CLASS && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
 bool IsEnabled(WindowRecord* window)
 {
     return (window->style & WS_DISABLED) == 0 &&
-           (window->kind != WindowKind::Dialog || DialogOf(window).modalDisabled == 0);
+           (window->windowClass != &DIALOG_CLASS || DialogOf(window).modalDisabled == 0);
 }
 
 void SetTitle(WindowRecord* window)
@@ -252,14 +252,14 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
     }
     UpdateDefaultButton(dialog);
     // The dialog manager selects an edit's text when it moves the focus there.
-    if (to != nullptr && byDialogManager && to->kind == WindowKind::Edit) {
+    if (to != nullptr && byDialogManager && to->windowClass == &EDIT_CLASS) {
         EditSelectAll(to);
     }
     const HWND toHandle = HandleOf(to);
-    if (old != nullptr && old->kind == WindowKind::Edit) {
+    if (old != nullptr && old->windowClass == &EDIT_CLASS) {
         NotifyParent(old, EN_KILLFOCUS);
     }
-    if (to != nullptr && LiveWindow(toHandle) != nullptr && d.focus == toHandle && to->kind == WindowKind::Edit) {
+    if (to != nullptr && LiveWindow(toHandle) != nullptr && d.focus == toHandle && to->windowClass == &EDIT_CLASS) {
         NotifyParent(to, EN_SETFOCUS);
     }
 }
@@ -339,7 +339,7 @@ bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
     if (msg.message != WM_KEYDOWN || target == nullptr) {
         return false;
     }
-    if (target->kind == WindowKind::Edit && (target->style & ES_MULTILINE) != 0) {
+    if (target->windowClass == &EDIT_CLASS && (target->style & ES_MULTILINE) != 0) {
         return false;
     }
     switch (msg.wParam) {
@@ -358,7 +358,7 @@ bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-        if (target->kind == WindowKind::Edit || target == dialog) {
+        if (target->windowClass == &EDIT_CLASS || target == dialog) {
             return false;  // edits move their caret
         }
         MoveGroupFocus(dialog, target, msg.wParam == VK_LEFT || msg.wParam == VK_UP);

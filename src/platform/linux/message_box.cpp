@@ -41,7 +41,7 @@ INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         for (WindowRecord* child : w->children) {
-            if (child->kind == WindowKind::Button && (child->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            if (child->windowClass == &BUTTON_CLASS && (child->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
                 ChangeFocus(w, child, FocusBy::Program);
             }
         }
@@ -147,7 +147,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         return control;
     };
     if (hasIcon) {
-        NewControl icon{WindowKind::Static, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_NOPARENTNOTIFY, ICON_STATIC_ID,
+        NewControl icon{&STATIC_CLASS, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_NOPARENTNOTIFY, ICON_STATIC_ID,
                         QRect(MARGIN, TEXT_TOP + (contentHeight - ICON) / 2, ICON, ICON), QString()};
         if (WindowRecord* made = add(icon)) {
             SetStaticIcon(made, QApplication::style()->standardIcon(iconKind));
@@ -158,14 +158,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     int x = (client.width() + 2 * FIXED_FRAME - buttonsWidth) / 2;
     for (int k = 0; k < count; ++k) {
         const DWORD kindStyle = k == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        add(NewControl{WindowKind::Button,
+        add(NewControl{&BUTTON_CLASS,
                        static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (k == 0 ? WS_GROUP : 0) | kindStyle),
                        WS_EX_NOPARENTNOTIFY, buttons[k].id,
                        QRect(x, buttonsTop, buttonWidth, BUTTON_HEIGHT),
                        QString::fromLatin1(buttons[k].label)});
         x += buttonWidth + BUTTON_GAP;
     }
-    add(NewControl{WindowKind::Static, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOPREFIX, WS_EX_NOPARENTNOTIFY,
+    add(NewControl{&STATIC_CLASS, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOPREFIX, WS_EX_NOPARENTNOTIFY,
                    TEXT_STATIC_ID, QRect(textLeft, TEXT_TOP + (contentHeight - textHeight) / 2, textWidth, textHeight),
                    message});
     d.defId = buttons[static_cast<size_t>(defaultIndex)].id;

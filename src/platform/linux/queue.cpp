@@ -313,7 +313,7 @@ private:
         default: return false;
         }
         const bool arrow = vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
-        if (arrow && target != nullptr && target->kind == WindowKind::Edit) {
+        if (arrow && target != nullptr && target->windowClass == &EDIT_CLASS) {
             return false;  // the edit's own caret keys
         }
         if (held != 0) {
@@ -601,7 +601,7 @@ INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam)
 BOOL EndDialog(HWND dialog, INT_PTR result)
 {
     WindowRecord* w = LiveWindow(dialog);
-    if (w == nullptr || w->kind != WindowKind::Dialog) {
+    if (w == nullptr || w->windowClass != &DIALOG_CLASS) {
         return FALSE;
     }
     DialogRecord& d = DialogOf(w);

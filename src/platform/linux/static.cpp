@@ -66,3 +66,5 @@ LRESULT StaticProc(WindowRecord* control, UINT message, WPARAM wParam, LPARAM lP
         return 0;
     }
 }
+
+const WindowClass STATIC_CLASS = {"Static", 0x0082, CreateStaticWidget, StaticProc};

@@ -23,9 +23,29 @@ class QObject;
 class QPainter;
 class QWidget;
 
-// ---- window records (handles.cpp) -------------------------------------------
+// ---- window classes and records (handles.cpp) -----------------------------------
 
-enum class WindowKind { Dialog, Button, Edit, Static, StatusBar };
+struct WindowRecord;
+
+// A window class as the platform registers it: each class's file defines
+// its row, and handles.cpp holds the table of them.
+struct WindowClass {
+    const char* name;  // as GetClassNameA gives it; templates may name it so
+    WORD atom;         // the number templates and FindWindowA may name it by; 0: none
+    // Makes the window's widget and its class record, before WM_CREATE.
+    QWidget* (*create)(WindowRecord* window, QWidget* parent);
+    LRESULT (*proc)(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+extern const WindowClass DIALOG_CLASS;      // dialog_create.cpp, "#32770"
+extern const WindowClass BUTTON_CLASS;      // button.cpp
+extern const WindowClass EDIT_CLASS;        // edit.cpp
+extern const WindowClass STATIC_CLASS;      // static.cpp
+extern const WindowClass STATUS_BAR_CLASS;  // status_bar.cpp
+
+// The registered class of that name (in any case) or atom; nullptr if none.
+const WindowClass* FindClass(const QString& name);
+const WindowClass* FindClass(WORD atom);
 
 // A window class's own state; each class defines its record in its own file.
 struct ClassRecord {
@@ -34,7 +54,7 @@ struct ClassRecord {
 
 struct WindowRecord {
     HWND handle = nullptr;  // the value the program holds
-    WindowKind kind = WindowKind::Dialog;
+    const WindowClass* windowClass = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
     int id = 0;
@@ -71,7 +91,7 @@ struct DialogRecord : ClassRecord {
 DialogRecord& DialogOf(WindowRecord* dialog);
 
 // A new record with a handle of its own; DestroyWindowRecord frees both.
-WindowRecord* NewWindowRecord(WindowKind kind);
+WindowRecord* NewWindowRecord(const WindowClass& windowClass);
 // The record if the handle names a live window, else nullptr: stale, null and
 // made-up handles fail quietly. A destroyed window's handle never names a
 // live window again.
@@ -92,13 +112,10 @@ WindowRecord* FindChildById(WindowRecord* parent, int id);
 const std::vector<WindowRecord*>& TopLevelWindows();
 void AddTopLevel(WindowRecord* window);
 
-// Window procedures: a dialog's is its DialogProc before the default one.
+// The window's class procedure; a dialog's is its DialogProc before the
+// default one.
 LRESULT DispatchToWindow(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogWindowProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ButtonProc(WindowRecord* button, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT StaticProc(WindowRecord* control, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam);
 // The default window procedure's share of a control's messages: text from
 // `text`, and the font. False for any other message.
 bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam, const QString& text,
@@ -193,7 +210,7 @@ WindowRecord* NewDialog(DWORD style, DWORD exStyle, const QSize& client, const Q
                         DLGPROC proc, const QString& title, const QFont& font);
 
 struct NewControl {
-    WindowKind kind = WindowKind::Button;
+    const WindowClass* windowClass = &BUTTON_CLASS;
     DWORD style = 0;
     DWORD exStyle = 0;
     int id = 0;
@@ -206,11 +223,6 @@ WindowRecord* CreateControl(WindowRecord* dialog, const NewControl& made);
 
 // ---- the window classes (button.cpp, edit.cpp, static.cpp, status_bar.cpp) ----
 
-// Each makes its widget and its class record.
-QWidget* CreateButtonWidget(WindowRecord* button, QWidget* parent);
-QWidget* CreateEditWidget(WindowRecord* edit, QWidget* parent);
-QWidget* CreateStaticWidget(WindowRecord* control, QWidget* parent);
-QWidget* CreateStatusWidget(WindowRecord* bar, QWidget* parent);
 void SetButtonDefaultLook(WindowRecord* button, bool isDefault);
 void EditSelectAll(WindowRecord* edit);
 void SetStaticIcon(WindowRecord* control, const QIcon& icon);
