@@ -163,24 +163,6 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
 
 // ---- shared -----------------------------------------------------------------------------
 
-bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const bool altHeld = (HIWORD(lParam) & KF_ALTDOWN) != 0;
-    WindowRecord* top = TopLevelOf(window);
-    if (top == nullptr) {
-        return false;
-    }
-    if (message == WM_SYSKEYDOWN && wParam == VK_F4 && altHeld) {
-        QueueMessage(MSG{top->handle, WM_SYSCOMMAND, SC_CLOSE, 0, GetTickCount(), {0, 0}});
-        return true;
-    }
-    if (message == WM_SYSCHAR && wParam == ' ' && altHeld) {
-        DispatchToWindow(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-        return true;
-    }
-    return false;
-}
-
 bool IsPushButton(const WindowRecord* window)
 {
     const DWORD type = window->style & BS_TYPEMASK;

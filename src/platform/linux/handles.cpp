@@ -242,34 +242,6 @@ LRESULT DispatchToWindow(WindowRecord* window, UINT message, WPARAM wParam, LPAR
     return window->windowClass->proc(window, message, wParam, lParam);
 }
 
-bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam, const QString& text,
-                       LRESULT* result)
-{
-    switch (message) {
-    case WM_GETTEXT:
-        *result = CopyAnsi(ToAnsi(text), reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
-        return true;
-    case WM_GETTEXTLENGTH:
-        *result = static_cast<LRESULT>(ToAnsi(text).size());
-        return true;
-    case WM_SETFONT:
-        window->font = reinterpret_cast<HFONT>(wParam);  // kept as given, drawn only if live
-        window->widget->setFont(FontOf(window->font));
-        if (lParam != 0) window->widget->update();
-        *result = 0;
-        return true;
-    case WM_GETFONT:
-        *result = reinterpret_cast<LRESULT>(window->font);
-        return true;
-    case WM_SYSKEYDOWN:
-    case WM_SYSCHAR:
-        *result = 0;
-        return DefSystemKey(window, message, wParam, lParam);
-    default:
-        return false;
-    }
-}
-
 void NotifyParent(WindowRecord* control, WORD code)
 {
     if (control->parent != nullptr) {

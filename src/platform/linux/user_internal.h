@@ -116,6 +116,11 @@ void AddTopLevel(WindowRecord* window);
 // default one.
 LRESULT DispatchToWindow(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogWindowProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_COMMAND with (id, code) from a control to its parent.
+void NotifyParent(WindowRecord* control, WORD code);
+
+// ---- the default window procedure (defwnd.cpp) ---------------------------------
+
 // The default window procedure's share of a control's messages: text from
 // `text`, and the font. False for any other message.
 bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam, const QString& text,
@@ -125,9 +130,6 @@ bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM
 // its top-level window to close, Alt+Space for its system menu (through
 // WM_SYSCOMMAND). False for any other key.
 bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// WM_COMMAND with (id, code) from a control to its parent.
-void NotifyParent(WindowRecord* control, WORD code);
 
 // ---- display and application (display.cpp) ---------------------------------
 
