@@ -2,7 +2,6 @@
 // order, the default push button, the dialog keys (IsDialogMessage) and the
 // system keys and menu.
 #include <QFont>
-#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -56,37 +55,6 @@ bool AnswersDirectly(UINT message)
     return message == WM_INITDIALOG || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ||
            message == WM_QUERYDRAGICON || message == WM_COMPAREITEM || message == WM_VKEYTOITEM ||
            message == WM_CHARTOITEM;
-}
-
-// The system menu of a dialog with a close box and neither a sizing frame
-// nor minimize and maximize boxes: of its items only Close can be chosen
-// (the platform's keyboard Move is not offered). It runs in a menu loop of
-// its own, between WM_ENTERMENULOOP and WM_EXITMENULOOP; Close is then
-// asked of the dialog as WM_SYSCOMMAND, as a click on the close box.
-void RunSystemMenu(WindowRecord* dialog)
-{
-    QMenu menu(dialog->widget);
-    const char* const greyed[] = {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize"};
-    for (const char* text : greyed) {
-        menu.addAction(QString::fromLatin1(text))->setEnabled(false);
-    }
-    menu.addSeparator();
-    QAction* close = menu.addAction(QStringLiteral("&Close\tAlt+F4"));
-    QFont bold = close->font();
-    bold.setBold(true);  // the default item
-    close->setFont(bold);
-    menu.setActiveAction(close);
-    const HWND handle = dialog->handle;
-    bool closing = false;
-    QObject::connect(close, &QAction::triggered, [&closing] { closing = true; });
-    DispatchToWindow(dialog, WM_ENTERMENULOOP, FALSE, 0);
-    RunPopupMenu(&menu, dialog->widget->mapToGlobal(QPoint(0, 0)));
-    if (WindowRecord* live = LiveWindow(handle)) {
-        DispatchToWindow(live, WM_EXITMENULOOP, FALSE, 0);
-        if (closing && LiveWindow(handle) != nullptr) {
-            DispatchToWindow(live, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
-    }
 }
 
 LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam)

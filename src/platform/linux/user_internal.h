@@ -167,25 +167,42 @@ QMargins NonClientOf(DWORD style, DWORD exStyle);
 QRect ClientRectOf(WindowRecord* window);
 QPoint ClientOriginOnScreen(WindowRecord* window);  // nullptr: the screen
 
-// ---- posted messages, timers, modal loops, input (queue.cpp) ------------------
+// ---- posted messages, timers, modal loops (queue.cpp) -----------------------------
 
 void QueueMessage(const MSG& msg);
+// The oldest posted message, taken off the queue; false if none waits.
+bool TakeQueuedMessage(MSG* msg);
 void DropMessagesFor(HWND window);
 void WakeLoop();
 void KillTimersOf(HWND window);
-// Routes Qt's keys and focus changes into the layer.
-void InstallInputRouting(QApplication* app);
-bool ShiftDown();
+// WM_TIMER for the timer due longest, to its callback or window; false if
+// none is due.
+bool DispatchDueTimer();
 
 // Modal loops: the innermost is at the back.
 WindowRecord* TopModal();
-// Shows a popup menu at a screen point and runs its loop until it closes:
-// posted keys go to the menu, other posted messages to their windows.
-void RunPopupMenu(QMenu* menu, const QPoint& at);
 WindowRecord* ActiveModal();  // the innermost modal window that is showing
 // What DialogBox does once the window and its controls exist: WM_INITDIALOG,
 // the first focus, showing, the loop until EndDialog, and the teardown.
 INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam);
+
+// ---- input (input.cpp) ---------------------------------------------------------------
+
+// Routes Qt's keys and focus changes into the layer.
+void InstallInputRouting(QApplication* app);
+bool ShiftDown();
+bool IsKeyboardMessage(UINT message);
+// A key message as the modal loop treats it: IsDialogMessage first, then
+// DispatchMessage and TranslateMessage's character, posted or sent.
+void RouteKeyMessage(const MSG& msg, bool shift, bool posted);
+
+// ---- menus (menu.cpp) ------------------------------------------------------------------
+
+// Shows a popup menu at a screen point and runs its loop until it closes:
+// posted keys go to the menu, other posted messages to their windows.
+void RunPopupMenu(QMenu* menu, const QPoint& at);
+// The dialog's system menu, in a menu loop of its own.
+void RunSystemMenu(WindowRecord* dialog);
 
 // ---- the dialog manager (dialog_manager.cpp) ---------------------------------
 

@@ -1,0 +1,195 @@
+// Qt's keyboard and mouse events turned into the platform's messages:
+// which window a key goes to, the dialog keys and system keys among them,
+// TranslateMessage's characters, and the modality of the layer's windows.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "platform/linux/user_internal.h"
+
+namespace {
+
+bool ShiftState = false;
+
+// TranslateMessage's character for a key, with no keyboard layout but US.
+WPARAM CharacterOf(WPARAM vk, bool shift)
+{
+    switch (vk) {
+    case VK_RETURN: return '\r';
+    case VK_TAB: return '\t';
+    case VK_ESCAPE: return 0x1B;
+    case VK_SPACE: return ' ';
+    case VK_BACK: return '\b';
+    default: break;
+    }
+    if (vk >= '0' && vk <= '9') return vk;
+    if (vk >= 'A' && vk <= 'Z') return shift ? vk : vk - 'A' + 'a';
+    return 0;
+}
+
+// Modality is the layer's, not Qt's: Qt drops the keys of a window that a
+// modal one blocks, where the platform keeps them queued for whichever
+// window has the focus when they are read. So a key typed into a window that
+// the innermost modal window blocks (say, while a command ran, before its
+// message box came up) goes to that window's focus; mouse input to it is
+// dropped, as the platform's disabled windows take none.
+class InputRouter : public QObject {
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            return RouteKey(object, static_cast<QKeyEvent*>(event));
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            return Blocked(WindowForObject(object));
+        default:
+            return false;
+        }
+    }
+
+private:
+    static bool RouteSystemKey(WindowRecord* target, QKeyEvent* key);
+
+    static bool Blocked(WindowRecord* target)
+    {
+        WindowRecord* active = ActiveModal();
+        return target != nullptr && active != nullptr && TopLevelOf(target) != active;
+    }
+
+    // Tab, Esc, Enter and the arrow keys go through the dialog manager as the
+    // platform's IsDialogMessage would take them; every other key stays Qt's.
+    static bool RouteKey(QObject* object, QKeyEvent* key)
+    {
+        if (QApplication::activePopupWidget() != nullptr) {
+            return false;  // an open menu takes every key
+        }
+        WindowRecord* target = WindowForObject(object);
+        if (Blocked(target)) {
+            WindowRecord* active = ActiveModal();
+            WindowRecord* focus = LiveWindow(DialogOf(active).focus);
+            QKeyEvent typedAhead(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                                 key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
+                                 key->isAutoRepeat(), key->count());
+            QCoreApplication::sendEvent(focus != nullptr ? focus->widget : active->widget, &typedAhead);
+            return true;
+        }
+        const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (held == Qt::AltModifier && (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4)) {
+            return RouteSystemKey(target, key);
+        }
+        UINT vk = 0;
+        switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: vk = VK_TAB; break;
+        case Qt::Key_Escape: vk = VK_ESCAPE; break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: vk = VK_RETURN; break;
+        case Qt::Key_Left: vk = VK_LEFT; break;
+        case Qt::Key_Up: vk = VK_UP; break;
+        case Qt::Key_Right: vk = VK_RIGHT; break;
+        case Qt::Key_Down: vk = VK_DOWN; break;
+        default: return false;
+        }
+        const bool arrow = vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
+        if (arrow && target != nullptr && target->windowClass == &EDIT_CLASS) {
+            return false;  // the edit's own caret keys
+        }
+        if (held != 0) {
+            return false;
+        }
+        WindowRecord* top = TopModal();
+        if (target == nullptr || top == nullptr || !IsSelfOrDescendant(target, top)) {
+            return false;
+        }
+        if (key->type() == QEvent::KeyPress) {
+            const MSG msg{target->handle, WM_KEYDOWN, vk, 0, 0, {0, 0}};
+            const bool shift = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier) != 0;
+            RouteKeyMessage(msg, shift, false);
+        }
+        return true;
+    }
+};
+
+// Alt+Space and Alt+F4 are the system's keys, never a control's: without a
+// window manager to take them first, they come here as WM_SYSKEYDOWN and
+// WM_SYSKEYUP for the focused control, whose default procedure asks its
+// window for the system menu or to close.
+bool InputRouter::RouteSystemKey(WindowRecord* target, QKeyEvent* key)
+{
+    WindowRecord* top = TopModal();
+    if (target == nullptr || top == nullptr || !IsSelfOrDescendant(target, top)) {
+        return false;
+    }
+    const WPARAM vk = key->key() == Qt::Key_Space ? VK_SPACE : VK_F4;
+    if (key->type() == QEvent::KeyPress) {
+        const LPARAM flags = LPARAM(KF_ALTDOWN | (key->isAutoRepeat() ? KF_REPEAT : 0)) << 16;
+        RouteKeyMessage(MSG{target->handle, WM_SYSKEYDOWN, vk, 1 | flags, 0, {0, 0}}, false, false);
+    } else {
+        RouteKeyMessage(MSG{target->handle, WM_SYSKEYUP, vk, 1 | (LPARAM(KF_ALTDOWN | KF_REPEAT | KF_UP) << 16), 0,
+                            {0, 0}},
+                        false, false);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsKeyboardMessage(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR || message == WM_SYSKEYDOWN ||
+           message == WM_SYSKEYUP || message == WM_SYSCHAR;
+}
+
+// A key message as the modal loop treats it: IsDialogMessage first, then
+// DispatchMessage and TranslateMessage's character, posted or sent.
+void RouteKeyMessage(const MSG& msg, bool shift, bool posted)
+{
+    ShiftState = shift;
+    WindowRecord* target = LiveWindow(msg.hwnd);
+    if (target == nullptr) {
+        return;
+    }
+    WindowRecord* top = TopModal();
+    if (top != nullptr && IsSelfOrDescendant(target, top) && IsDialogKey(top, msg, shift)) {
+        return;
+    }
+    DispatchToWindow(target, msg.message, msg.wParam, msg.lParam);
+    if ((msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) || LiveWindow(msg.hwnd) == nullptr) {
+        return;
+    }
+    const WPARAM character = CharacterOf(msg.wParam, shift);
+    if (character == 0) {
+        return;
+    }
+    // With Alt held the character is a system one.
+    const UINT charMessage = msg.message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
+    if (posted) {
+        QueueMessage(MSG{msg.hwnd, charMessage, character, msg.lParam, GetTickCount(), {0, 0}});
+    } else {
+        DispatchToWindow(target, charMessage, character, msg.lParam);
+    }
+}
+
+bool ShiftDown()
+{
+    return ShiftState;
+}
+
+void InstallInputRouting(QApplication* app)
+{
+    app->installEventFilter(new InputRouter);
+    QObject::connect(app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+        if (TearingDown() || now == nullptr) {
+            return;
+        }
+        WindowRecord* window = WindowForObject(now);
+        if (window == nullptr || window->parent == nullptr) {
+            return;  // only controls hold the focus in a dialog
+        }
+        ChangeFocus(TopLevelOf(window), window, FocusBy::Qt);
+    });
+}
