@@ -22,7 +22,7 @@ void UpdateDefaultButton(WindowRecord* dialog)
     WindowRecord* chosen = navigated != nullptr ? navigated : FindChildById(dialog, d.defId);
     for (WindowRecord* child : dialog->children) {
         if (IsPushButton(child)) {
-            SetButtonDefaultLook(child, child == chosen);
+            DispatchToWindow(child, BM_SETSTYLE, child == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
         }
     }
 }
@@ -203,7 +203,7 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
     UpdateDefaultButton(dialog);
     // The dialog manager selects an edit's text when it moves the focus there.
     if (to != nullptr && byDialogManager && to->windowClass == &EDIT_CLASS) {
-        EditSelectAll(to);
+        DispatchToWindow(to, EM_SETSEL, 0, -1);
     }
     const HWND toHandle = HandleOf(to);
     if (old != nullptr && old->windowClass == &EDIT_CLASS) {

@@ -307,14 +307,6 @@ QWidget* CreateEditWidget(WindowRecord* control, QWidget* parent)
     return edit;
 }
 
-void EditSelectAll(WindowRecord* edit)
-{
-    QPlainTextEdit* widget = EditWidget(edit);
-    QTextCursor all = widget->textCursor();
-    all.select(QTextCursor::Document);
-    widget->setTextCursor(all);
-}
-
 LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QPlainTextEdit* widget = EditWidget(edit);

@@ -242,8 +242,6 @@ WindowRecord* CreateControl(WindowRecord* dialog, const NewControl& made);
 
 // ---- the window classes (button.cpp, edit.cpp, static.cpp, status_bar.cpp) ----
 
-void SetButtonDefaultLook(WindowRecord* button, bool isDefault);
-void EditSelectAll(WindowRecord* edit);
 void SetStaticIcon(WindowRecord* control, const QIcon& icon);
 
 // ---- gdi objects (gdi.cpp) -----------------------------------------------------

@@ -271,6 +271,7 @@ typedef struct QsBrushHandle* HBRUSH;
 
 #define BM_GETSTATE 0x00F2
 #define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
 #define BM_CLICK 0x00F5
 #define BN_CLICKED 0
 #define BST_PUSHED 0x0004
