@@ -294,6 +294,8 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND 
     if (t.hasFont) {
         d.ownFont = NewFont(font);
         dialog->font = d.ownFont;
+        // The dialog hears of its font before it has controls.
+        DispatchToWindow(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(d.ownFont), FALSE);
     }
     for (size_t k = 0; k < t.items.size(); ++k) {
         const TemplateItem& item = t.items[k];

@@ -105,7 +105,7 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
         DefSystemKey(dialog, message, wParam, lParam);
         return 0;
     case DM_GETDEFID:
-        return MAKELONG(d.defId, DC_HASDEFID);
+        return d.ended ? 0 : MAKELONG(d.defId, DC_HASDEFID);  // an ended dialog has none
     case DM_SETDEFID:
         d.defId = static_cast<WORD>(wParam);
         UpdateDefaultButton(dialog);

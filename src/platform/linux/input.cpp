@@ -56,8 +56,8 @@ private:
 
     static bool Blocked(WindowRecord* target)
     {
-        WindowRecord* active = ActiveModal();
-        return target != nullptr && active != nullptr && TopLevelOf(target) != active;
+        WindowRecord* running = RunningModal();
+        return target != nullptr && running != nullptr && TopLevelOf(target) != running;
     }
 
     // Tab, Esc, Enter and the arrow keys go through the dialog manager as the
@@ -69,7 +69,7 @@ private:
         }
         WindowRecord* target = WindowForObject(object);
         if (Blocked(target)) {
-            WindowRecord* active = ActiveModal();
+            WindowRecord* active = RunningModal();
             WindowRecord* focus = LiveWindow(DialogOf(active).focus);
             QKeyEvent typedAhead(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                                  key->nativeVirtualKey(), key->nativeModifiers(), key->text(),

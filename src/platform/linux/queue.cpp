@@ -302,6 +302,17 @@ WindowRecord* TopModal()
     return ModalStack().empty() ? nullptr : ModalStack().back();
 }
 
+WindowRecord* RunningModal()
+{
+    const auto& stack = ModalStack();
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) {
+        if (!DialogOf(*it).ended) {
+            return *it;
+        }
+    }
+    return nullptr;
+}
+
 WindowRecord* ActiveModal()
 {
     const auto& stack = ModalStack();
@@ -330,12 +341,21 @@ INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam)
         if (wantsFocus != 0 && stillFirst != nullptr && IsSelfOrDescendant(stillFirst, dialog)) {
             ChangeFocus(dialog, stillFirst, FocusBy::Initial);
         }
-        ShowDialog(dialog);
+        // As GetMessage hands them out: posted messages, then input and
+        // painting (Qt's events), then timers. The dialog shows once none of
+        // them waits, so what WM_INITDIALOG posted finds it hidden.
+        bool showing = false;
         while (!d.ended) {
-            // Posted messages first, timers only when none waits; Qt's
-            // events (input, painting) between ours.
-            if (DispatchOneQueued() || DispatchDueTimer()) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (DispatchOneQueued()) {
+                continue;
+            }
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            if (d.ended || !Queue().empty() || DispatchDueTimer()) {
+                continue;
+            }
+            if (!showing) {
+                showing = true;
+                ShowDialog(dialog);
                 continue;
             }
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
@@ -370,6 +390,8 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
             --DialogOf(o).modalDisabled;
         }
     }
+    // The focus leaves the dialog with it: an edit hears of it at once.
+    ChangeFocus(w, nullptr, FocusBy::Program);
     if (d.shown) {
         d.shown = false;
         w->style &= ~WS_VISIBLE;

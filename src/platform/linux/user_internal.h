@@ -182,6 +182,9 @@ bool DispatchDueTimer();
 // Modal loops: the innermost is at the back.
 WindowRecord* TopModal();
 WindowRecord* ActiveModal();  // the innermost modal window that is showing
+// The innermost modal window not yet ended, shown or about to be: input
+// typed meanwhile is its.
+WindowRecord* RunningModal();
 // What DialogBox does once the window and its controls exist: WM_INITDIALOG,
 // the first focus, showing, the loop until EndDialog, and the teardown.
 INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam);
