@@ -47,5 +47,10 @@ bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lPar
         DispatchToWindow(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
         return true;
     }
+    // Shift+F10 asks for the window's context menu, from the keyboard (-1).
+    if (message == WM_SYSKEYDOWN && wParam == VK_F10 && ShiftDown()) {
+        DispatchToWindow(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window->handle), -1);
+        return true;
+    }
     return false;
 }

@@ -46,6 +46,11 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
             return Blocked(WindowForObject(object));
+        case QEvent::WindowActivate:
+            if (object->isWidgetType() && static_cast<QWidget*>(object)->isWindow()) {
+                HandBackActivation(WindowForObject(object));
+            }
+            return false;
         default:
             return false;
         }
@@ -53,6 +58,22 @@ protected:
 
 private:
     static bool RouteSystemKey(WindowRecord* target, QKeyEvent* key);
+
+    // A window that a modal one disables cannot be activated: a click on it
+    // (the window manager activates what is clicked) gives the activation
+    // straight back to the modal window, as the platform gives it to the
+    // disabled window's enabled popup.
+    static void HandBackActivation(WindowRecord* window)
+    {
+        WindowRecord* running = RunningModal();
+        if (!Blocked(window) || !DialogOf(running).shown) {
+            return;
+        }
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            running->widget->raise();
+        }
+        running->widget->activateWindow();
+    }
 
     static bool Blocked(WindowRecord* target)
     {
@@ -79,6 +100,9 @@ private:
         }
         const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
         if (held == Qt::AltModifier && (key->key() == Qt::Key_Space || key->key() == Qt::Key_F4)) {
+            return RouteSystemKey(target, key);
+        }
+        if (held == 0 && key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier) != 0) {
             return RouteSystemKey(target, key);
         }
         UINT vk = 0;
@@ -114,24 +138,26 @@ private:
     }
 };
 
-// Alt+Space and Alt+F4 are the system's keys, never a control's: without a
-// window manager to take them first, they come here as WM_SYSKEYDOWN and
-// WM_SYSKEYUP for the focused control, whose default procedure asks its
-// window for the system menu or to close.
+// Alt+Space, Alt+F4 and F10 are the system's keys, never a control's:
+// without a window manager to take them first, they come here as
+// WM_SYSKEYDOWN and WM_SYSKEYUP for the focused control, whose default
+// procedure asks its window for the system menu or to close, or, for
+// Shift+F10, the control for its context menu.
 bool InputRouter::RouteSystemKey(WindowRecord* target, QKeyEvent* key)
 {
     WindowRecord* top = TopModal();
     if (target == nullptr || top == nullptr || !IsSelfOrDescendant(target, top)) {
         return false;
     }
-    const WPARAM vk = key->key() == Qt::Key_Space ? VK_SPACE : VK_F4;
+    const WPARAM vk = key->key() == Qt::Key_Space ? VK_SPACE : key->key() == Qt::Key_F4 ? VK_F4 : VK_F10;
+    const bool shift = (key->modifiers() & Qt::ShiftModifier) != 0;
+    const LPARAM alt = (key->modifiers() & Qt::AltModifier) != 0 ? KF_ALTDOWN : 0;
     if (key->type() == QEvent::KeyPress) {
-        const LPARAM flags = LPARAM(KF_ALTDOWN | (key->isAutoRepeat() ? KF_REPEAT : 0)) << 16;
-        RouteKeyMessage(MSG{target->handle, WM_SYSKEYDOWN, vk, 1 | flags, 0, {0, 0}}, false, false);
+        const LPARAM flags = LPARAM(alt | (key->isAutoRepeat() ? KF_REPEAT : 0)) << 16;
+        RouteKeyMessage(MSG{target->handle, WM_SYSKEYDOWN, vk, 1 | flags, 0, {0, 0}}, shift, false);
     } else {
-        RouteKeyMessage(MSG{target->handle, WM_SYSKEYUP, vk, 1 | (LPARAM(KF_ALTDOWN | KF_REPEAT | KF_UP) << 16), 0,
-                            {0, 0}},
-                        false, false);
+        RouteKeyMessage(MSG{target->handle, WM_SYSKEYUP, vk, 1 | (LPARAM(alt | KF_REPEAT | KF_UP) << 16), 0, {0, 0}},
+                        shift, false);
     }
     return true;
 }
@@ -190,6 +216,19 @@ void InstallInputRouting(QApplication* app)
         if (window == nullptr || window->parent == nullptr) {
             return;  // only controls hold the focus in a dialog
         }
-        ChangeFocus(TopLevelOf(window), window, FocusBy::Qt);
+        WindowRecord* top = TopLevelOf(window);
+        WindowRecord* running = RunningModal();
+        if (running != nullptr && top != running) {
+            // Qt gives a clicked control the focus before any filter sees the
+            // click; a disabled window keeps the focus it had.
+            WindowRecord* kept = LiveWindow(DialogOf(top).focus);
+            if (kept == nullptr) {
+                now->clearFocus();
+            } else if (kept->widget != now) {
+                kept->widget->setFocus(Qt::OtherFocusReason);
+            }
+            return;
+        }
+        ChangeFocus(top, window, FocusBy::Qt);
     });
 }

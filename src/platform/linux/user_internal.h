@@ -128,7 +128,8 @@ bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM
 
 // The default window procedure's system keys, for any window: Alt+F4 asks
 // its top-level window to close, Alt+Space for its system menu (through
-// WM_SYSCOMMAND). False for any other key.
+// WM_SYSCOMMAND), Shift+F10 the window itself for its context menu
+// (WM_CONTEXTMENU). False for any other key.
 bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // ---- display and application (display.cpp) ---------------------------------

@@ -313,6 +313,7 @@ typedef struct QsBrushHandle* HBRUSH;
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
 #define VK_F4 0x73
+#define VK_F10 0x79
 
 #define IDOK 1
 #define IDCANCEL 2
