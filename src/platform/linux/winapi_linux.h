@@ -9,19 +9,24 @@
 //   display.cpp          starting Qt on a usable display, else one line on stderr
 //   handles.cpp          window records behind handles (index + generation):
 //                        relations, styles, class names, text, FindWindowA,
-//                        SendMessageA, the destruction of a window
+//                        SendMessageA, the destruction of a window; the table
+//                        of window classes, each row defined in its class's file
+//   defwnd.cpp           the default window procedure: text, font, the system
+//                        keys (Alt+F4, Alt+Space, Shift+F10)
 //   geometry.cpp         client and window rectangles, MapDialogRect,
 //                        MapWindowPoints, screen/client points, GetSystemMetrics
 //   ansi_text.cpp        the program's ANSI text (Windows-1252) to and from Qt's strings
-//   queue.cpp            PostMessageA, SetTimer/KillTimer (WM_TIMER only when no
-//                        posted message waits), the modal loop and its modality,
-//                        EndDialog, keys and focus from Qt, the loop of an open
-//                        popup menu
+//   queue.cpp            PostMessageA, SetTimer/KillTimer, the modal loop (posted
+//                        messages, then input and WM_PAINT, then WM_TIMER; the
+//                        dialog shown once nothing waits), EndDialog
+//   input.cpp            Qt's keys, clicks and focus changes as the platform's
+//                        messages; the modality of the layer's windows
+//   menu.cpp             popup menus and their loop, the system menu
 //   dialog_template.cpp  reading DLGTEMPLATE and DLGTEMPLATEEX, bounded by a block
-//   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls
+//   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls;
+//                        the dialog class's row
 //   dialog_manager.cpp   the default dialog procedure: focus, tab order, default
-//                        push button, dialog keys, Alt+F4 and the system menu
-//                        (Alt+Space); GetFocus/SetFocus/GetActiveWindow
+//                        push button, dialog keys; GetFocus/SetFocus/GetActiveWindow
 //   message_box.cpp      MessageBoxA
 //   button.cpp edit.cpp static.cpp status_bar.cpp   one file per window class
 //   paint.cpp            device contexts, BeginPaint/EndPaint, DrawEdge, GetPixel,
