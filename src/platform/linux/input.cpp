@@ -3,6 +3,7 @@
 // TranslateMessage's characters, and the modality of the layer's windows.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "platform/linux/user_internal.h"
@@ -10,6 +11,9 @@
 namespace {
 
 bool ShiftState = false;
+
+// What keybd_event holds down, as the keyboard would.
+Qt::KeyboardModifiers HeldModifiers;
 
 // TranslateMessage's character for a key, with no keyboard layout but US.
 WPARAM CharacterOf(WPARAM vk, bool shift)
@@ -162,7 +166,92 @@ bool InputRouter::RouteSystemKey(WindowRecord* target, QKeyEvent* key)
     return true;
 }
 
+
+// A key keybd_event typed, handed on when the loop reads it, as the
+// keyboard's input is: to an open menu, else the focus of the window it
+// belongs to, which Qt's own key events would reach.
+class TypedKey : public QEvent {
+public:
+    TypedKey(QEvent::Type keyType, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+        : QEvent(QEvent::User), keyType_(keyType), key_(key), modifiers_(modifiers), text_(text)
+    {
+    }
+    void Deliver() const
+    {
+        QWidget* target = QApplication::activePopupWidget();
+        if (target == nullptr) {
+            target = QApplication::focusWidget();
+        }
+        WindowRecord* running = RunningModal();
+        if (target == nullptr && running != nullptr) {
+            WindowRecord* focus = LiveWindow(DialogOf(running).focus);
+            target = focus != nullptr ? focus->widget : running->widget;
+        }
+        if (target != nullptr) {
+            QKeyEvent event(keyType_, key_, modifiers_, text_);
+            QCoreApplication::sendEvent(target, &event);
+        }
+    }
+
+private:
+    QEvent::Type keyType_;
+    int key_;
+    Qt::KeyboardModifiers modifiers_;
+    QString text_;
+};
+
+class Keyboard : public QObject {
+protected:
+    bool event(QEvent* event) override
+    {
+        if (auto* typed = dynamic_cast<TypedKey*>(event)) {
+            typed->Deliver();
+            return true;
+        }
+        return QObject::event(event);
+    }
+};
+
+QString TextOf(WPARAM vk, bool shift)
+{
+    switch (vk) {
+    case VK_RETURN: return QStringLiteral("\r");
+    case VK_TAB: return QStringLiteral("\t");
+    case VK_ESCAPE: return QString(QChar(0x1B));
+    case VK_SPACE: return QStringLiteral(" ");
+    default: break;
+    }
+    if (vk >= '0' && vk <= '9') return QString(QChar(static_cast<char16_t>(vk)));
+    if (vk >= 'A' && vk <= 'Z') return QString(QChar(static_cast<char16_t>(shift ? vk : vk - 'A' + 'a')));
+    return QString();
+}
+
 }  // namespace
+
+int QtKeyOf(WPARAM vk)
+{
+    switch (vk) {
+    case VK_ESCAPE: return Qt::Key_Escape;
+    case VK_RETURN: return Qt::Key_Return;
+    case VK_TAB: return Qt::Key_Tab;
+    case VK_SPACE: return Qt::Key_Space;
+    case VK_LEFT: return Qt::Key_Left;
+    case VK_UP: return Qt::Key_Up;
+    case VK_RIGHT: return Qt::Key_Right;
+    case VK_DOWN: return Qt::Key_Down;
+    case VK_SHIFT: return Qt::Key_Shift;
+    case VK_CONTROL: return Qt::Key_Control;
+    case VK_MENU: return Qt::Key_Alt;
+    default: break;
+    }
+    if (vk >= VK_F1 && vk <= VK_F12) {
+        return static_cast<int>(Qt::Key_F1 + (vk - VK_F1));
+    }
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        return static_cast<int>(vk);  // Qt numbers these keys as their letters
+    }
+    return 0;
+}
 
 bool IsKeyboardMessage(UINT message)
 {
@@ -231,4 +320,28 @@ void InstallInputRouting(QApplication* app)
         }
         ChangeFocus(top, window, FocusBy::Qt);
     });
+}
+
+void keybd_event(BYTE vk, BYTE, DWORD flags, ULONG_PTR)
+{
+    if (EnsureApp() == nullptr) {
+        return;
+    }
+    const bool up = (flags & KEYEVENTF_KEYUP) != 0;
+    const Qt::KeyboardModifier modifier = vk == VK_SHIFT     ? Qt::ShiftModifier
+                                          : vk == VK_CONTROL ? Qt::ControlModifier
+                                          : vk == VK_MENU    ? Qt::AltModifier
+                                                             : Qt::NoModifier;
+    if (modifier != Qt::NoModifier) {
+        HeldModifiers.setFlag(modifier, !up);
+    }
+    const int key = QtKeyOf(vk);
+    if (key == 0) {
+        return;  // no key Qt knows
+    }
+    static Keyboard* keyboard = new Keyboard;
+    const bool shift = HeldModifiers.testFlag(Qt::ShiftModifier);
+    QCoreApplication::postEvent(keyboard, new TypedKey(up ? QEvent::KeyRelease : QEvent::KeyPress, key, HeldModifiers,
+                                                       modifier != Qt::NoModifier ? QString() : TextOf(vk, shift)));
+    WakeLoop();
 }

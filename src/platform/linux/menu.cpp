@@ -36,25 +36,6 @@ protected:
     }
 };
 
-int QtKeyOf(WPARAM vk)
-{
-    switch (vk) {
-    case VK_ESCAPE: return Qt::Key_Escape;
-    case VK_RETURN: return Qt::Key_Return;
-    case VK_TAB: return Qt::Key_Tab;
-    case VK_SPACE: return Qt::Key_Space;
-    case VK_LEFT: return Qt::Key_Left;
-    case VK_UP: return Qt::Key_Up;
-    case VK_RIGHT: return Qt::Key_Right;
-    case VK_DOWN: return Qt::Key_Down;
-    default: break;
-    }
-    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
-        return static_cast<int>(vk);  // Qt numbers these keys as their letters
-    }
-    return 0;
-}
-
 // A posted key message, delivered to the open menu as Qt's key event.
 void KeyToMenu(QMenu* menu, const MSG& msg)
 {

@@ -196,6 +196,8 @@ INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam);
 void InstallInputRouting(QApplication* app);
 bool ShiftDown();
 bool IsKeyboardMessage(UINT message);
+// Qt's key for a virtual key; 0 for one it lacks.
+int QtKeyOf(WPARAM vk);
 // A key message as the modal loop treats it: IsDialogMessage first, then
 // DispatchMessage and TranslateMessage's character, posted or sent.
 void RouteKeyMessage(const MSG& msg, bool shift, bool posted);

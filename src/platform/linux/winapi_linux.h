@@ -20,7 +20,8 @@
 //                        messages, then input and WM_PAINT, then WM_TIMER; the
 //                        dialog shown once nothing waits), EndDialog
 //   input.cpp            Qt's keys, clicks and focus changes as the platform's
-//                        messages; the modality of the layer's windows
+//                        messages; the modality of the layer's windows;
+//                        keybd_event, typed to what has the keyboard
 //   menu.cpp             popup menus and their loop, the system menu
 //   dialog_template.cpp  reading DLGTEMPLATE and DLGTEMPLATEEX, bounded by a block
 //   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls;
@@ -309,16 +310,18 @@ typedef struct QsBrushHandle* HBRUSH;
 #define VK_RETURN 0x0D
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
+#define VK_F1 0x70
 #define VK_F4 0x73
 #define VK_F10 0x79
+#define VK_F12 0x7B
+#define KEYEVENTF_KEYUP 0x0002
 
 #define IDOK 1
 #define IDCANCEL 2
@@ -420,6 +423,7 @@ BOOL IsWindowEnabled(HWND window);
 HWND GetActiveWindow(void);
 HWND GetFocus(void);
 HWND SetFocus(HWND window);
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
