@@ -3,8 +3,13 @@
 // TranslateMessage's characters, and the modality of the layer's windows.
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QWidget>
+
+#include <functional>
+#include <utility>
 
 #include "platform/linux/user_internal.h"
 
@@ -167,50 +172,86 @@ bool InputRouter::RouteSystemKey(WindowRecord* target, QKeyEvent* key)
 }
 
 
-// A key keybd_event typed, handed on when the loop reads it, as the
-// keyboard's input is: to an open menu, else the focus of the window it
-// belongs to, which Qt's own key events would reach.
-class TypedKey : public QEvent {
+// Input from keybd_event and mouse_event waits, as the system's input does,
+// for the loop to read it; only then is it handed on.
+class SystemInput : public QEvent {
 public:
-    TypedKey(QEvent::Type keyType, int key, Qt::KeyboardModifiers modifiers, const QString& text)
-        : QEvent(QEvent::User), keyType_(keyType), key_(key), modifiers_(modifiers), text_(text)
-    {
-    }
-    void Deliver() const
-    {
-        QWidget* target = QApplication::activePopupWidget();
-        if (target == nullptr) {
-            target = QApplication::focusWidget();
-        }
-        WindowRecord* running = RunningModal();
-        if (target == nullptr && running != nullptr) {
-            WindowRecord* focus = LiveWindow(DialogOf(running).focus);
-            target = focus != nullptr ? focus->widget : running->widget;
-        }
-        if (target != nullptr) {
-            QKeyEvent event(keyType_, key_, modifiers_, text_);
-            QCoreApplication::sendEvent(target, &event);
-        }
-    }
+    explicit SystemInput(std::function<void()> deliver) : QEvent(QEvent::User), deliver_(std::move(deliver)) {}
+    void Deliver() const { deliver_(); }
 
 private:
-    QEvent::Type keyType_;
-    int key_;
-    Qt::KeyboardModifiers modifiers_;
-    QString text_;
+    std::function<void()> deliver_;
 };
 
-class Keyboard : public QObject {
+class InputQueue : public QObject {
 protected:
     bool event(QEvent* event) override
     {
-        if (auto* typed = dynamic_cast<TypedKey*>(event)) {
-            typed->Deliver();
+        if (auto* input = dynamic_cast<SystemInput*>(event)) {
+            input->Deliver();
             return true;
         }
         return QObject::event(event);
     }
 };
+
+void QueueInput(std::function<void()> deliver)
+{
+    static InputQueue* queue = new InputQueue;
+    QCoreApplication::postEvent(queue, new SystemInput(std::move(deliver)));
+    WakeLoop();
+}
+
+// A key goes to an open menu, else to what has the focus in the active
+// window, else to the focus of the modal window that runs.
+void DeliverKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (target == nullptr) {
+        target = QApplication::focusWidget();
+    }
+    WindowRecord* running = RunningModal();
+    if (target == nullptr && running != nullptr) {
+        WindowRecord* focus = LiveWindow(DialogOf(running).focus);
+        target = focus != nullptr ? focus->widget : running->widget;
+    }
+    if (target != nullptr) {
+        QKeyEvent event(type, key, modifiers, text);
+        QCoreApplication::sendEvent(target, &event);
+    }
+}
+
+// Where mouse_event has put the pointer, and what its press went to.
+QPoint Pointer;
+QPointer<QWidget> Pressed;
+
+// A press does what the window manager and Qt do with a click before the
+// widget sees it: the clicked window is activated, and a control that takes
+// the focus on a click takes it. The release goes where the press went.
+void DeliverButton(QEvent::Type type, const QPoint& at)
+{
+    QWidget* target = Pressed;
+    if (type == QEvent::MouseButtonPress) {
+        QWidget* popup = QApplication::activePopupWidget();
+        target = popup != nullptr ? popup : QApplication::widgetAt(at);
+        if (target == nullptr) {
+            return;
+        }
+        if (popup == nullptr && !target->window()->isActiveWindow()) {
+            target->window()->activateWindow();
+        }
+        if ((target->focusPolicy() & Qt::ClickFocus) == Qt::ClickFocus) {
+            target->setFocus(Qt::MouseFocusReason);
+        }
+        Pressed = target;
+    }
+    if (target == nullptr) {
+        return;
+    }
+    const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+    QMouseEvent event(type, target->mapFromGlobal(QPointF(at)), QPointF(at), Qt::LeftButton, held, HeldModifiers);
+    QCoreApplication::sendEvent(target, &event);
+}
 
 QString TextOf(WPARAM vk, bool shift)
 {
@@ -339,9 +380,33 @@ void keybd_event(BYTE vk, BYTE, DWORD flags, ULONG_PTR)
     if (key == 0) {
         return;  // no key Qt knows
     }
-    static Keyboard* keyboard = new Keyboard;
-    const bool shift = HeldModifiers.testFlag(Qt::ShiftModifier);
-    QCoreApplication::postEvent(keyboard, new TypedKey(up ? QEvent::KeyRelease : QEvent::KeyPress, key, HeldModifiers,
-                                                       modifier != Qt::NoModifier ? QString() : TextOf(vk, shift)));
-    WakeLoop();
+    const QEvent::Type type = up ? QEvent::KeyRelease : QEvent::KeyPress;
+    const Qt::KeyboardModifiers modifiers = HeldModifiers;
+    const QString text = modifier != Qt::NoModifier ? QString() : TextOf(vk, modifiers.testFlag(Qt::ShiftModifier));
+    QueueInput([type, key, modifiers, text] { DeliverKey(type, key, modifiers, text); });
+}
+
+// Absolute positions run from 0 to 65535 across the primary screen.
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD, ULONG_PTR)
+{
+    if (EnsureApp() == nullptr) {
+        return;
+    }
+    if ((flags & MOUSEEVENTF_MOVE) != 0) {
+        if ((flags & MOUSEEVENTF_ABSOLUTE) != 0) {
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const QSize size = screen != nullptr ? screen->geometry().size() : QSize(0, 0);
+            Pointer = QPoint(static_cast<int>((qint64(dx) * size.width()) >> 16),
+                             static_cast<int>((qint64(dy) * size.height()) >> 16));
+        } else {
+            Pointer += QPoint(static_cast<int>(dx), static_cast<int>(dy));
+        }
+    }
+    const QPoint at = Pointer;
+    if ((flags & MOUSEEVENTF_LEFTDOWN) != 0) {
+        QueueInput([at] { DeliverButton(QEvent::MouseButtonPress, at); });
+    }
+    if ((flags & MOUSEEVENTF_LEFTUP) != 0) {
+        QueueInput([at] { DeliverButton(QEvent::MouseButtonRelease, at); });
+    }
 }

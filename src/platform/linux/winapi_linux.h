@@ -21,7 +21,7 @@
 //                        dialog shown once nothing waits), EndDialog
 //   input.cpp            Qt's keys, clicks and focus changes as the platform's
 //                        messages; the modality of the layer's windows;
-//                        keybd_event, typed to what has the keyboard
+//                        keybd_event and mouse_event, read by the loop in turn
 //   menu.cpp             popup menus and their loop, the system menu
 //   dialog_template.cpp  reading DLGTEMPLATE and DLGTEMPLATEEX, bounded by a block
 //   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls;
@@ -322,6 +322,10 @@ typedef struct QsBrushHandle* HBRUSH;
 #define VK_F10 0x79
 #define VK_F12 0x7B
 #define KEYEVENTF_KEYUP 0x0002
+#define MOUSEEVENTF_MOVE 0x0001
+#define MOUSEEVENTF_LEFTDOWN 0x0002
+#define MOUSEEVENTF_LEFTUP 0x0004
+#define MOUSEEVENTF_ABSOLUTE 0x8000
 
 #define IDOK 1
 #define IDCANCEL 2
@@ -424,6 +428,7 @@ HWND GetActiveWindow(void);
 HWND GetFocus(void);
 HWND SetFocus(HWND window);
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo);
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extraInfo);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
