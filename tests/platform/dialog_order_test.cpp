@@ -167,7 +167,7 @@ TEST(EndOrderTest, FocusedEditLosesTheFocusInEndDialog)
     EXPECT_EQ(defIdAfter, 0);
 }
 
-// ---- push button styles ---------------------------------------------------------------------
+// ---- what the dialog manager and the message box ask of controls -------------------------
 
 // BM_SETSTYLE changes a button's type, which GWL_STYLE then reports, and
 // leaves the window styles alone; it is how the dialog manager moves the
@@ -186,6 +186,32 @@ TEST(ButtonStyleTest, SetStyleChangesTheTypeOnly)
     EXPECT_EQ(made & BS_TYPEMASK, BS_PUSHBUTTON);
     EXPECT_EQ(asDefault, made | BS_DEFPUSHBUTTON);
     EXPECT_EQ(asPlain, made);
+}
+
+// STM_SETICON shows an icon in an SS_ICON static and answers the one it
+// showed before: none at first for a template without an icon name. The
+// system's icons load as four different ones.
+TEST(StaticIconTest, SetIconAnswersThePreviousIcon)
+{
+    Dialog d;
+    d.items = {{WS_CHILD | WS_VISIBLE | SS_ICON, 5, 5, 20, 20, ID_BUTTON, STATIC_ATOM, u"", u""}};
+    const HICON hand = LoadIconA(nullptr, IDI_HAND);
+    const HICON question = LoadIconA(nullptr, IDI_QUESTION);
+    const HICON exclamation = LoadIconA(nullptr, IDI_EXCLAMATION);
+    const HICON information = LoadIconA(nullptr, IDI_INFORMATION);
+    LRESULT first = -1, second = -1;
+    RunDialogSteps(StandardTemplate(d), {[&](HWND dialog) {
+                       HWND icon = GetDlgItem(dialog, ID_BUTTON);
+                       first = SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(question), 0);
+                       second = SendMessageA(icon, STM_SETICON, reinterpret_cast<WPARAM>(hand), 0);
+                   }});
+    const std::vector<HICON> icons{hand, question, exclamation, information};
+    for (size_t k = 0; k < icons.size(); ++k) {
+        EXPECT_NE(icons[k], nullptr) << k;
+        for (size_t j = 0; j < k; ++j) EXPECT_NE(icons[k], icons[j]) << j << " " << k;
+    }
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(reinterpret_cast<HICON>(second), question);
 }
 
 }  // namespace

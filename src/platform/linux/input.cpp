@@ -1,6 +1,7 @@
 // Qt's keyboard and mouse events turned into the platform's messages:
 // which window a key goes to, the dialog keys and system keys among them,
-// TranslateMessage's characters, and the modality of the layer's windows.
+// TranslateMessage's characters, and the modality of the layer's windows;
+// and keybd_event and mouse_event, which feed Qt that input.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -99,12 +100,12 @@ private:
         }
         WindowRecord* target = WindowForObject(object);
         if (Blocked(target)) {
-            WindowRecord* active = RunningModal();
-            WindowRecord* focus = LiveWindow(DialogOf(active).focus);
+            WindowRecord* running = RunningModal();
+            WindowRecord* focus = LiveWindow(DialogOf(running).focus);
             QKeyEvent typedAhead(key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
                                  key->nativeVirtualKey(), key->nativeModifiers(), key->text(),
                                  key->isAutoRepeat(), key->count());
-            QCoreApplication::sendEvent(focus != nullptr ? focus->widget : active->widget, &typedAhead);
+            QCoreApplication::sendEvent(focus != nullptr ? focus->widget : running->widget, &typedAhead);
             return true;
         }
         const Qt::KeyboardModifiers held = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);

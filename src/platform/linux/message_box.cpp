@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScreen>
-#include <QStyle>
 
 #include <algorithm>
 #include <climits>
@@ -75,15 +74,15 @@ std::vector<BoxButton> BoxButtons(UINT type)
     }
 }
 
-QStyle::StandardPixmap BoxIcon(UINT type, bool* any)
+// The box's icon, as LoadIconA gives the system's; nullptr for none.
+LPCSTR BoxIcon(UINT type)
 {
-    *any = true;
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return QStyle::SP_MessageBoxCritical;
-    case MB_ICONQUESTION: return QStyle::SP_MessageBoxQuestion;
-    case MB_ICONEXCLAMATION: return QStyle::SP_MessageBoxWarning;
-    case MB_ICONINFORMATION: return QStyle::SP_MessageBoxInformation;
-    default: *any = false; return QStyle::SP_MessageBoxInformation;
+    case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+    case MB_ICONINFORMATION: return IDI_INFORMATION;
+    default: return nullptr;
     }
 }
 
@@ -108,8 +107,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
     // Laid out in pixels as the platform does: the box as wide as its text
     // (or its buttons), the buttons in a row centred under the text.
-    bool hasIcon = false;
-    const QStyle::StandardPixmap iconKind = BoxIcon(type, &hasIcon);
+    const LPCSTR iconName = BoxIcon(type);
+    const bool hasIcon = iconName != nullptr;
     const QRect textBounds = metrics.boundingRect(QRect(0, 0, area.width() * 5 / 8, INT_MAX / 4),
                                                   Qt::TextWordWrap | Qt::TextExpandTabs, message);
     const int textWidth = std::max(textBounds.width(), TEXT_MIN_WIDTH);
@@ -150,7 +149,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         NewControl icon{&STATIC_CLASS, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_NOPARENTNOTIFY, ICON_STATIC_ID,
                         QRect(MARGIN, TEXT_TOP + (contentHeight - ICON) / 2, ICON, ICON), QString()};
         if (WindowRecord* made = add(icon)) {
-            SetStaticIcon(made, QApplication::style()->standardIcon(iconKind));
+            DispatchToWindow(made, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, iconName)), 0);
         }
     }
     const int defaultIndex = std::min<int>(static_cast<int>((type & MB_DEFMASK) >> 8), count - 1);

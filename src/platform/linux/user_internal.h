@@ -246,10 +246,6 @@ struct NewControl {
 // WM_CREATE (the status bar places itself).
 WindowRecord* CreateControl(WindowRecord* dialog, const NewControl& made);
 
-// ---- the window classes (button.cpp, edit.cpp, static.cpp, status_bar.cpp) ----
-
-void SetStaticIcon(WindowRecord* control, const QIcon& icon);
-
 // ---- gdi objects (gdi.cpp) -----------------------------------------------------
 
 struct QsGdiHandle {
