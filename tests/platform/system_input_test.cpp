@@ -1,6 +1,8 @@
 // Input as the keyboard and mouse give it (keybd_event, mouse_event), read
 // by the loop in turn with everything else: Shift+F10 in an edit opens its
 // context menu; a click on a dialog that a message box disables does nothing.
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -27,10 +29,21 @@ void Type(BYTE vk, bool withShift = false)
     if (withShift) keybd_event(VK_SHIFT, 0, KEYEVENTF_KEYUP, 0);
 }
 
-// Shift+F10 asks the focused edit for its context menu, whose loop then
-// takes the keys: Up picks its last item, Select All, and Enter chooses
-// it. The next steps run inside that menu's loop, as timers go on there.
-TEST(TypedKeyTest, ShiftF10OpensTheEditsContextMenu)
+struct MenuKeyCase {
+    const char* name;
+    BYTE key;
+    bool withShift;
+};
+
+void PrintTo(const MenuKeyCase& c, std::ostream* out) { *out << c.name; }
+
+class MenuKeyTest : public ::testing::TestWithParam<MenuKeyCase> {};
+
+// Shift+F10, like the Menu key, asks the focused edit for its context menu,
+// whose loop then takes the keys: Up picks its last item, Select All, and
+// Enter chooses it. The next steps run inside that menu's loop, as timers
+// go on there.
+TEST_P(MenuKeyTest, OpensTheEditsContextMenu)
 {
     LRESULT before = -1, after = -1;
     const INT_PTR result = RunDialogSteps(StandardTemplate(OneEdit()),
@@ -40,7 +53,7 @@ TEST(TypedKeyTest, ShiftF10OpensTheEditsContextMenu)
                                                SendMessageA(edit, EM_SETSEL, 0, 0);
                                                before = SendMessageA(edit, EM_GETSEL, 0, 0);
                                            },
-                                           [](HWND) { Type(VK_F10, true); },
+                                           [](HWND) { Type(GetParam().key, GetParam().withShift); },
                                            [](HWND) { Type(VK_UP); },
                                            [](HWND) { Type(VK_RETURN); },
                                            [&](HWND dialog) {
@@ -50,6 +63,10 @@ TEST(TypedKeyTest, ShiftF10OpensTheEditsContextMenu)
     EXPECT_EQ(before, MAKELONG(0, 0));
     EXPECT_EQ(after, MAKELONG(0, 9)) << "Up and Enter did not choose Select All: no menu took them";
 }
+
+INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest,
+                         ::testing::Values(MenuKeyCase{"ShiftF10", VK_F10, true}, MenuKeyCase{"MenuKey", VK_APPS, false}),
+                         [](const ::testing::TestParamInfo<MenuKeyCase>& info) { return std::string(info.param.name); });
 
 // ---- a click behind a message box --------------------------------------------------
 

@@ -1,5 +1,6 @@
 // The default window procedure's share of every window's messages: text,
-// font and the system keys, which the class procedures leave to it.
+// font, the system keys and the Menu key, which the class procedures leave
+// to it.
 #include <QWidget>
 
 #include "platform/linux/user_internal.h"
@@ -27,6 +28,12 @@ bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM
     case WM_SYSCHAR:
         *result = 0;
         return DefSystemKey(window, message, wParam, lParam);
+    case WM_KEYUP:
+        // The Menu key, pressed and released, asks for the context menu.
+        if (wParam != VK_APPS) return false;
+        DispatchToWindow(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(window->handle), -1);
+        *result = 0;
+        return true;
     default:
         return false;
     }

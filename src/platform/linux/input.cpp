@@ -3,6 +3,7 @@
 // TranslateMessage's characters, and the modality of the layer's windows;
 // and keybd_event and mouse_event, which feed Qt that input.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -56,6 +57,10 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
             return Blocked(WindowForObject(object));
+        case QEvent::ContextMenu:
+            // The Menu key's menu comes from its key messages, as below.
+            return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+                   WindowForObject(object) != nullptr;
         case QEvent::WindowActivate:
             if (object->isWidgetType() && static_cast<QWidget*>(object)->isWindow()) {
                 HandBackActivation(WindowForObject(object));
@@ -68,6 +73,22 @@ protected:
 
 private:
     static bool RouteSystemKey(WindowRecord* target, QKeyEvent* key);
+
+    // The Menu key is VK_APPS, down and up, to the focused control, whose
+    // default procedure asks it for its context menu.
+    static bool RouteMenuKey(WindowRecord* target, QKeyEvent* key)
+    {
+        WindowRecord* top = TopModal();
+        if (target == nullptr || top == nullptr || !IsSelfOrDescendant(target, top)) {
+            return false;
+        }
+        const bool down = key->type() == QEvent::KeyPress;
+        const LPARAM flags = down ? (key->isAutoRepeat() ? LPARAM(KF_REPEAT) << 16 : 0)
+                                  : LPARAM(KF_REPEAT | KF_UP) << 16;
+        RouteKeyMessage(MSG{target->handle, down ? WM_KEYDOWN : WM_KEYUP, VK_APPS, 1 | flags, 0, {0, 0}},
+                        (key->modifiers() & Qt::ShiftModifier) != 0, false);
+        return true;
+    }
 
     // A window that a modal one disables cannot be activated: a click on it
     // (the window manager activates what is clicked) gives the activation
@@ -114,6 +135,9 @@ private:
         }
         if (held == 0 && key->key() == Qt::Key_F10 && (key->modifiers() & Qt::ShiftModifier) != 0) {
             return RouteSystemKey(target, key);
+        }
+        if (held == 0 && key->key() == Qt::Key_Menu) {
+            return RouteMenuKey(target, key);
         }
         UINT vk = 0;
         switch (key->key()) {
@@ -284,6 +308,7 @@ int QtKeyOf(WPARAM vk)
     case VK_SHIFT: return Qt::Key_Shift;
     case VK_CONTROL: return Qt::Key_Control;
     case VK_MENU: return Qt::Key_Alt;
+    case VK_APPS: return Qt::Key_Menu;
     default: break;
     }
     if (vk >= VK_F1 && vk <= VK_F12) {

@@ -122,7 +122,8 @@ void NotifyParent(WindowRecord* control, WORD code);
 // ---- the default window procedure (defwnd.cpp) ---------------------------------
 
 // The default window procedure's share of a control's messages: text from
-// `text`, and the font. False for any other message.
+// `text`, the font, the system keys and the Menu key's WM_CONTEXTMENU.
+// False for any other message.
 bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam, const QString& text,
                        LRESULT* result);
 

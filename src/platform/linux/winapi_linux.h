@@ -318,6 +318,7 @@ typedef struct QsBrushHandle* HBRUSH;
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_APPS 0x5D
 #define VK_F1 0x70
 #define VK_F4 0x73
 #define VK_F10 0x79
