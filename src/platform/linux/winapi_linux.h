@@ -101,6 +101,18 @@
 //   SB_SIMPLEID                              c-status StatusSimpleIdTest.TheSimplePart
 //   SB_SETPARTS SB_GETPARTS SB_GETRECT       layer StatusBarTest.Parts
 //   SB_GETBORDERS                            layer StatusBarTest.Parts
+//   keybd_event (Shift+F10, the Menu key)    system_input_test MenuKeyTest.OpensTheEditsContextMenu
+//   mouse_event                              system_input_test ClickBehindTest.BoxStaysActiveAndTheDialogKeepsItsFocus
+//   BM_SETSTYLE                              dialog_order_test ButtonStyleTest.SetStyleChangesTheTypeOnly
+//   STM_SETICON                              dialog_order_test StaticIconTest.SetIconAnswersThePreviousIcon
+// and the order of things, held the same way:
+//   showing once the queue first runs empty  dialog_order_test ShowOrderTest.*
+//   WM_SETFONT before the controls and init  dialog_order_test TemplateFontTest.*
+//   EN_KILLFOCUS in EndDialog, focus and DM_GETDEFID after it
+//                                            dialog_order_test EndOrderTest.FocusedEditLosesTheFocusInEndDialog
+//   posted messages, then WM_PAINT, then WM_TIMER
+//                                            queue_order_test QueueOrderTest.PaintAfterPostedMessagesBeforeTimers
+//   handles dead when their slots are reused handles_test HandleReuseTest.OldHandlesStayDeadWhenTheirSlotsAreReused
 // Where Wine departs from the documentation the layer follows the
 // documentation, and the case skips under Wine, saying why: WM_CLOSE with a
 // disabled Cancel (c-dialog DefaultAnswerTest.CloseWithCancelDisabledPostsNothing)
