@@ -31,6 +31,7 @@ void QiSort(int32_t* array, int32_t lo, int32_t hi);
 constexpr int32_t PARTITION_SCAN_PLAIN = 0;
 constexpr int32_t PARTITION_SCAN_SSE2 = 1;
 constexpr int32_t PARTITION_SCAN_AVX2 = 2;
+constexpr int32_t PARTITION_SCAN_AVX512 = 3;
 
 // The scan Partition uses now: the widest the processor has, chosen once at
 // start-up, unless SetPartitionScan changed it.
@@ -40,5 +41,5 @@ int32_t PartitionScan();
 // nothing) if this processor or build lacks it.
 int32_t SetPartitionScan(int32_t scan);
 
-// "plain", "sse2", "avx2"; "?" for anything else.
+// "plain", "sse2", "avx2", "avx512"; "?" for anything else.
 const char* PartitionScanName(int32_t scan);

@@ -1,0 +1,66 @@
+// InsertionSort's row in one AVX-512 register, its lanes chosen by mask
+// registers: masked-off lanes are neither read nor written, even across a
+// page that may not be touched. The dispatch in InsertionSort only comes
+// here when the processor and the system have AVX-512.
+#include "sort/insertion_variants.h"
+
+#if QISORT_BLOCK_SCANS
+
+#include <climits>
+#include <immintrin.h>
+
+#pragma GCC target("avx512f")
+// GCC 12 takes the deliberately undefined source that its own AVX-512
+// headers pass to unmasked forms for an uninitialized read.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "sort/insertion_row.h"
+
+struct Avx512Lanes {
+    typedef __m512i Row;
+    typedef __mmask16 Mask;
+
+    static inline __attribute__((always_inline)) Mask Prefix(int32_t count)
+    {
+        return static_cast<Mask>((1u << count) - 1);
+    }
+    static inline __attribute__((always_inline)) Row Load(const int32_t* a, Mask m)
+    {
+        return _mm512_maskz_loadu_epi32(m, a);
+    }
+    static inline __attribute__((always_inline)) void Store(int32_t* a, Row r, Mask m)
+    {
+        _mm512_mask_storeu_epi32(a, m, r);
+    }
+    static inline __attribute__((always_inline)) Row Up(Row r)
+    {
+        return _mm512_alignr_epi32(r, _mm512_set1_epi32(INT32_MIN), 15);
+    }
+    static inline __attribute__((always_inline)) Row Lane(Row r, int32_t i)
+    {
+        return _mm512_permutexvar_epi32(_mm512_set1_epi32(i), r);
+    }
+    static inline __attribute__((always_inline)) Row Min(Row x, Row y)
+    {
+        return _mm512_min_epi32(x, y);
+    }
+    static inline __attribute__((always_inline)) Row Max(Row x, Row y)
+    {
+        return _mm512_max_epi32(x, y);
+    }
+    static inline __attribute__((always_inline)) Row Select(Mask m, Row in, Row out)
+    {
+        return _mm512_mask_blend_epi32(m, out, in);
+    }
+    static inline __attribute__((always_inline)) uint32_t Descents(Row r, Row up, Mask m)
+    {
+        return _mm512_mask_cmpgt_epi32_mask(m, up, r);
+    }
+};
+
+void InsertionSortAvx512(int32_t* array, int32_t lo, int32_t hi)
+{
+    InsertionRow<Avx512Lanes>(array + lo, hi - lo);
+}
+
+#endif
