@@ -19,20 +19,48 @@ struct Avx2Lanes {
     };
     typedef Row Mask;  // all ones in a selected lane
 
-    static inline __attribute__((always_inline)) Mask Prefix(int32_t count)
+    static inline __attribute__((always_inline)) __m256i LowLanes()
     {
-        const __m256i c = _mm256_set1_epi32(count);
-        return {_mm256_cmpgt_epi32(c, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)),
-                _mm256_cmpgt_epi32(c, _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15))};
+        return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     }
-    static inline __attribute__((always_inline)) Row Load(const int32_t* a, Mask m)
+    static inline __attribute__((always_inline)) __m256i HighLanes()
     {
-        return {_mm256_maskload_epi32(a, m.low), _mm256_maskload_epi32(a + 8, m.high)};
+        return _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15);
     }
-    static inline __attribute__((always_inline)) void Store(int32_t* a, Row r, Mask m)
+    static inline __attribute__((always_inline)) Row Load(const int32_t* a, int32_t n)
     {
-        _mm256_maskstore_epi32(a, m.low, r.low);
-        _mm256_maskstore_epi32(a + 8, m.high, r.high);
+        const __m256i count = _mm256_set1_epi32(n);
+        const __m256i low = _mm256_maskload_epi32(a, _mm256_cmpgt_epi32(count, LowLanes()));
+        const __m256i high = _mm256_maskload_epi32(a + 8, _mm256_cmpgt_epi32(count, HighLanes()));
+        // Lane k of the row takes element k - first: from low or high by
+        // the element's place, INT32_MIN where there is none. The permute
+        // reads the index's low three bits.
+        const __m256i first = _mm256_set1_epi32(INSERTION_ROW - n);
+        const __m256i seven = _mm256_set1_epi32(7);
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i min = _mm256_set1_epi32(INT32_MIN);
+        const __m256i fromLow = _mm256_sub_epi32(LowLanes(), first);
+        const __m256i fromHigh = _mm256_sub_epi32(HighLanes(), first);
+        const __m256i rowLow = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, fromLow), min,
+                                                  _mm256_cmpgt_epi32(zero, fromLow));
+        const __m256i inLow = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(low, fromHigh),
+                                                 _mm256_permutevar8x32_epi32(high, fromHigh),
+                                                 _mm256_cmpgt_epi32(fromHigh, seven));
+        const __m256i rowHigh = _mm256_blendv_epi8(inLow, min, _mm256_cmpgt_epi32(zero, fromHigh));
+        return {rowLow, rowHigh};
+    }
+    static inline __attribute__((always_inline)) void Store(int32_t* a, int32_t n, Row r, Mask m)
+    {
+        int32_t* const base = RowBase(a, n);
+        _mm256_maskstore_epi32(base, m.low, r.low);
+        _mm256_maskstore_epi32(base + 8, m.high, r.high);
+    }
+    static inline __attribute__((always_inline)) Mask Span(int32_t first, int32_t last)
+    {
+        const __m256i below = _mm256_set1_epi32(first - 1);
+        const __m256i above = _mm256_set1_epi32(last + 1);
+        return {_mm256_and_si256(_mm256_cmpgt_epi32(LowLanes(), below), _mm256_cmpgt_epi32(above, LowLanes())),
+                _mm256_and_si256(_mm256_cmpgt_epi32(HighLanes(), below), _mm256_cmpgt_epi32(above, HighLanes()))};
     }
     static inline __attribute__((always_inline)) Row Up(Row r)
     {
@@ -42,9 +70,9 @@ struct Avx2Lanes {
         const __m256i belowHigh = _mm256_permute2x128_si256(r.low, r.high, 0x21);
         return {_mm256_alignr_epi8(r.low, belowLow, 12), _mm256_alignr_epi8(r.high, belowHigh, 12)};
     }
-    static inline __attribute__((always_inline)) Row Lane(Row r, int32_t i)
+    static inline __attribute__((always_inline)) Row Lane(Row r, int32_t k)
     {
-        const __m256i index = _mm256_set1_epi32(i);  // permute reads its low three bits
+        const __m256i index = _mm256_set1_epi32(k);  // permute reads its low three bits
         const __m256i inHigh = _mm256_cmpgt_epi32(index, _mm256_set1_epi32(7));
         const __m256i v = _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(r.low, index),
                                              _mm256_permutevar8x32_epi32(r.high, index), inHigh);
@@ -62,10 +90,10 @@ struct Avx2Lanes {
     {
         return {_mm256_blendv_epi8(out.low, in.low, m.low), _mm256_blendv_epi8(out.high, in.high, m.high)};
     }
-    static inline __attribute__((always_inline)) uint32_t Descents(Row r, Row up, Mask m)
+    static inline __attribute__((always_inline)) uint32_t Descents(Row r, Row up)
     {
-        const __m256i low = _mm256_and_si256(_mm256_cmpgt_epi32(up.low, r.low), m.low);
-        const __m256i high = _mm256_and_si256(_mm256_cmpgt_epi32(up.high, r.high), m.high);
+        const __m256i low = _mm256_cmpgt_epi32(up.low, r.low);
+        const __m256i high = _mm256_cmpgt_epi32(up.high, r.high);
         return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(low))) |
                static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(high))) << 8;
     }

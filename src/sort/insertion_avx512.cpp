@@ -20,25 +20,30 @@ struct Avx512Lanes {
     typedef __m512i Row;
     typedef __mmask16 Mask;
 
-    static inline __attribute__((always_inline)) Mask Prefix(int32_t count)
+    static inline __attribute__((always_inline)) Row Load(const int32_t* a, int32_t n)
     {
-        return static_cast<Mask>((1u << count) - 1);
+        const int32_t first = INSERTION_ROW - n;
+        const __m512i range = _mm512_maskz_loadu_epi32(static_cast<Mask>((1u << n) - 1), a);
+        const __m512i from = _mm512_sub_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
+                                              _mm512_set1_epi32(first));
+        return _mm512_mask_permutexvar_epi32(_mm512_set1_epi32(INT32_MIN), static_cast<Mask>(0xffffu << first),
+                                             from, range);
     }
-    static inline __attribute__((always_inline)) Row Load(const int32_t* a, Mask m)
+    static inline __attribute__((always_inline)) void Store(int32_t* a, int32_t n, Row r, Mask m)
     {
-        return _mm512_maskz_loadu_epi32(m, a);
+        _mm512_mask_storeu_epi32(RowBase(a, n), m, r);
     }
-    static inline __attribute__((always_inline)) void Store(int32_t* a, Row r, Mask m)
+    static inline __attribute__((always_inline)) Mask Span(int32_t first, int32_t last)
     {
-        _mm512_mask_storeu_epi32(a, m, r);
+        return static_cast<Mask>(((2u << last) - 1) & (~0u << first));
     }
     static inline __attribute__((always_inline)) Row Up(Row r)
     {
         return _mm512_alignr_epi32(r, _mm512_set1_epi32(INT32_MIN), 15);
     }
-    static inline __attribute__((always_inline)) Row Lane(Row r, int32_t i)
+    static inline __attribute__((always_inline)) Row Lane(Row r, int32_t k)
     {
-        return _mm512_permutexvar_epi32(_mm512_set1_epi32(i), r);
+        return _mm512_permutexvar_epi32(_mm512_set1_epi32(k), r);
     }
     static inline __attribute__((always_inline)) Row Min(Row x, Row y)
     {
@@ -52,9 +57,9 @@ struct Avx512Lanes {
     {
         return _mm512_mask_blend_epi32(m, out, in);
     }
-    static inline __attribute__((always_inline)) uint32_t Descents(Row r, Row up, Mask m)
+    static inline __attribute__((always_inline)) uint32_t Descents(Row r, Row up)
     {
-        return _mm512_mask_cmpgt_epi32_mask(m, up, r);
+        return _mm512_cmpgt_epi32_mask(up, r);
     }
 };
 
