@@ -16,70 +16,10 @@
 #include "commands/commands.h"
 #include "guarded_range.h"
 #include "shapes.h"
+#include "straight_sort.h"
 #include "support/support.h"
 
 namespace {
-
-// The insertion steps as written.
-void StraightInsertionSort(int32_t* array, int32_t lo, int32_t hi)
-{
-    const int32_t n = hi - lo;
-    for (int32_t i = 1; i < n; ++i) {
-        const int32_t v = array[lo + i];
-        int32_t j = i;
-        while (j > 0 && array[lo + j - 1] > v) {
-            array[lo + j] = array[lo + j - 1];
-            --j;
-        }
-        array[lo + j] = v;
-    }
-}
-
-// The partition steps as written, E(k) being position k (one-based).
-int32_t StraightPartition(int32_t* array, int32_t first, int32_t last)
-{
-    auto E = [array](int32_t k) -> int32_t& { return array[k - 1]; };
-    if (first > last - 1) {
-        return first;
-    }
-    const int32_t pivot = E(last);
-    int32_t i = first;
-    int32_t j = last - 1;
-    for (;;) {
-        while (E(i) < pivot) {
-            ++i;
-        }
-        while (i <= j && E(j) > pivot) {
-            --j;
-        }
-        if (i > j) {
-            break;
-        }
-        std::swap(E(i), E(j));
-        ++i;
-        --j;
-        if (!(i <= j)) {
-            break;
-        }
-    }
-    std::swap(E(i), E(last));
-    return i;
-}
-
-void StraightQiSort(int32_t* array, int32_t lo, int32_t hi)
-{
-    const int32_t n = hi - lo;
-    if (n < 1) {
-        return;
-    }
-    if (n < INSERTION_CUTOFF) {
-        StraightInsertionSort(array, lo, hi);
-        return;
-    }
-    const int32_t p = StraightPartition(array, lo + 1, hi);
-    StraightQiSort(array, lo, p - 1);
-    StraightQiSort(array, p, hi);
-}
 
 std::string ValuesText(const int32_t* values, int32_t n)
 {
