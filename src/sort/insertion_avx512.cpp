@@ -22,12 +22,8 @@ struct Avx512Lanes {
 
     static inline __attribute__((always_inline)) Row Load(const int32_t* a, int32_t n)
     {
-        const int32_t first = INSERTION_ROW - n;
-        const __m512i range = _mm512_maskz_loadu_epi32(static_cast<Mask>((1u << n) - 1), a);
-        const __m512i from = _mm512_sub_epi32(_mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15),
-                                              _mm512_set1_epi32(first));
-        return _mm512_mask_permutexvar_epi32(_mm512_set1_epi32(INT32_MIN), static_cast<Mask>(0xffffu << first),
-                                             from, range);
+        return _mm512_mask_expandloadu_epi32(_mm512_set1_epi32(INT32_MIN),
+                                             static_cast<Mask>(0xffffu << (INSERTION_ROW - n)), a);
     }
     static inline __attribute__((always_inline)) void Store(int32_t* a, int32_t n, Row r, Mask m)
     {
