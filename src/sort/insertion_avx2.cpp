@@ -1,7 +1,8 @@
 // InsertionSort's row in two AVX2 registers, lanes 0-7 and 8-15, read and
-// written with masked moves: lanes whose mask is clear are not accessed,
-// so no byte outside the range is touched. The dispatch in InsertionSort
-// only comes here when the processor and the system have AVX2.
+// written with masked moves: lanes whose mask is clear are not accessed and
+// raise no fault, so no byte outside the range is touched (the guard-page
+// tests hold every machine they run on to that). The dispatch in
+// InsertionSort only comes here when the processor and the system have AVX2.
 #include "sort/insertion_variants.h"
 
 #if QISORT_BLOCK_SCANS

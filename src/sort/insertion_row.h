@@ -7,6 +7,14 @@
 
 #include "sort/insertion_variants.h"
 
+// The address of lane 0 of a's row: it may lie before the array, and only
+// the lanes of the range are ever read or written through it.
+static inline __attribute__((always_inline)) int32_t* RowBase(int32_t* a, int32_t n)
+{
+    return reinterpret_cast<int32_t*>(reinterpret_cast<uintptr_t>(a) -
+                                      sizeof(int32_t) * static_cast<uintptr_t>(INSERTION_ROW - n));
+}
+
 // The range of n elements sits at the top of the row: a[k] in lane
 // INSERTION_ROW - n + k, every lane below it INT32_MIN. A row is read with
 // a load that starts at a[0] and written with stores that end at a[n-1],
@@ -26,9 +34,9 @@
 //   Row  Select(Mask m, Row in, Row out)       the lanes in m from in, the rest from out
 //   uint32_t Descents(Row r, Row up)           bit k set where up[k] > r[k]
 //
-// Outer step i of the straight form inserts v = a[i] into the sorted
-// a[0..i-1] =: s, shifting every element greater than v one place up. For
-// k <= i that is max(s[k-1], min(s[k], v)), with s[-1] below everything: an
+// Outer step i of the straight form, made on lane INSERTION_ROW - n + i,
+// inserts v = a[i] into the sorted a[0..i-1] =: s, shifting every element
+// greater than v one place up. For k <= i that is max(s[k-1], min(s[k], v)), with s[-1] below everything: an
 // element below the insertion point keeps s[k] (not above v), the point gets
 // v, and each element above it takes s[k-1], its shifted neighbour. Lane i
 // still holds v itself, so min gives v there and needs no sentinel; the
@@ -37,14 +45,6 @@
 // each step the range's lanes up to i go back to memory, which then holds
 // what the straight form's step leaves; the steps before the first descent
 // move nothing and are skipped, so a sorted range is not written at all.
-// The address of lane 0 of a's row: it may lie before the array, and only
-// the lanes of the range are ever read or written through it.
-static inline __attribute__((always_inline)) int32_t* RowBase(int32_t* a, int32_t n)
-{
-    return reinterpret_cast<int32_t*>(reinterpret_cast<uintptr_t>(a) -
-                                      sizeof(int32_t) * static_cast<uintptr_t>(INSERTION_ROW - n));
-}
-
 template <class Lanes>
 static inline __attribute__((always_inline)) void InsertionRow(int32_t* a, int32_t n)
 {
