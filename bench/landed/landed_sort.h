@@ -7,6 +7,8 @@
 //
 //   LandedQiSort<LANDED_SCAN_AVX2>(array, lo, hi);
 //
+// Link qisort_landed_sort, or qisort_landed_sort_placed for the bench's
+// timed rows (its objects on 64-byte boundaries, as the library's are).
 // Bounds as in sort/sort.h: [lo, hi) zero-based for the sorts, first..last
 // one-based inclusive for Partition. Only the scans LandedHasScan allows may
 // be run; each instantiation below exists for the three scans.
