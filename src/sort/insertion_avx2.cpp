@@ -15,6 +15,7 @@
 #include "sort/insertion_row.h"
 
 struct Avx2Lanes {
+    static constexpr int32_t WIDTH = INSERTION_ROW;
     struct Row {
         __m256i low, high;
     };
@@ -36,7 +37,7 @@ struct Avx2Lanes {
         // Lane k of the row takes element k - first: from low or high by
         // the element's place, INT32_MIN where there is none. The permute
         // reads the index's low three bits.
-        const __m256i first = _mm256_set1_epi32(INSERTION_ROW - n);
+        const __m256i first = _mm256_set1_epi32(WIDTH - n);
         const __m256i seven = _mm256_set1_epi32(7);
         const __m256i zero = _mm256_setzero_si256();
         const __m256i min = _mm256_set1_epi32(INT32_MIN);
@@ -52,7 +53,7 @@ struct Avx2Lanes {
     }
     static inline __attribute__((always_inline)) void Store(int32_t* a, int32_t n, Row r, Mask m)
     {
-        int32_t* const base = RowBase(a, n);
+        int32_t* const base = RowBase(a, n, WIDTH);
         _mm256_maskstore_epi32(base, m.low, r.low);
         _mm256_maskstore_epi32(base + 8, m.high, r.high);
     }
@@ -100,9 +101,66 @@ struct Avx2Lanes {
     }
 };
 
+// Ranges of up to 8 elements in one register: half the work of the pair.
+struct Avx2HalfLanes {
+    static constexpr int32_t WIDTH = 8;
+    typedef __m256i Row;
+    typedef __m256i Mask;  // all ones in a selected lane
+
+    static inline __attribute__((always_inline)) __m256i Lanes()
+    {
+        return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    }
+    static inline __attribute__((always_inline)) Row Load(const int32_t* a, int32_t n)
+    {
+        const __m256i range = _mm256_maskload_epi32(a, _mm256_cmpgt_epi32(_mm256_set1_epi32(n), Lanes()));
+        const __m256i from = _mm256_sub_epi32(Lanes(), _mm256_set1_epi32(WIDTH - n));
+        return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(range, from), _mm256_set1_epi32(INT32_MIN),
+                                  _mm256_cmpgt_epi32(_mm256_setzero_si256(), from));
+    }
+    static inline __attribute__((always_inline)) void Store(int32_t* a, int32_t n, Row r, Mask m)
+    {
+        _mm256_maskstore_epi32(RowBase(a, n, WIDTH), m, r);
+    }
+    static inline __attribute__((always_inline)) Mask Span(int32_t first, int32_t last)
+    {
+        return _mm256_and_si256(_mm256_cmpgt_epi32(Lanes(), _mm256_set1_epi32(first - 1)),
+                                _mm256_cmpgt_epi32(_mm256_set1_epi32(last + 1), Lanes()));
+    }
+    static inline __attribute__((always_inline)) Row Up(Row r)
+    {
+        const __m256i below = _mm256_permute2x128_si256(r, _mm256_set1_epi32(INT32_MIN), 0x02);
+        return _mm256_alignr_epi8(r, below, 12);
+    }
+    static inline __attribute__((always_inline)) Row Lane(Row r, int32_t k)
+    {
+        return _mm256_permutevar8x32_epi32(r, _mm256_set1_epi32(k));
+    }
+    static inline __attribute__((always_inline)) Row Min(Row x, Row y)
+    {
+        return _mm256_min_epi32(x, y);
+    }
+    static inline __attribute__((always_inline)) Row Max(Row x, Row y)
+    {
+        return _mm256_max_epi32(x, y);
+    }
+    static inline __attribute__((always_inline)) Row Select(Mask m, Row in, Row out)
+    {
+        return _mm256_blendv_epi8(out, in, m);
+    }
+    static inline __attribute__((always_inline)) uint32_t Descents(Row r, Row up)
+    {
+        return static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(up, r))));
+    }
+};
+
 void InsertionSortAvx2(int32_t* array, int32_t lo, int32_t hi)
 {
-    InsertionRow<Avx2Lanes>(array + lo, hi - lo);
+    if (hi - lo <= Avx2HalfLanes::WIDTH) {
+        InsertionRow<Avx2HalfLanes>(array + lo, hi - lo);
+    } else {
+        InsertionRow<Avx2Lanes>(array + lo, hi - lo);
+    }
 }
 
 #endif

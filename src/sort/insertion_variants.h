@@ -7,8 +7,9 @@
 #include "sort/partition_variants.h"
 #include "sort/sort.h"
 
-// The widest range the vector forms take: one row of 16 lanes. InsertionSort
-// hands them the ranges QiSort hands it, those below INSERTION_CUTOFF.
+// The widest range the vector forms take: a row of 16 lanes. InsertionSort
+// hands them the ranges QiSort hands it, those below INSERTION_CUTOFF; those
+// of up to 8 go in a row of 8, which costs half as much a step.
 constexpr int32_t INSERTION_ROW = 16;
 static_assert(INSERTION_CUTOFF - 1 <= INSERTION_ROW, "QiSort's leaves fit the row");
 
