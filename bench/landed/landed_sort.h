@@ -1,9 +1,9 @@
 // The sort routines as they landed before the exact branch-free Partition
 // and the vector InsertionSort (src/sort as of commit 54ffb30), frozen
-// under names of their own so that the bench can time the routines of today
-// against the form they replace. Same steps, results and calls as the
-// library's routines of the same name; only the choice of Partition's scan
-// is a template argument instead of the process-wide level.
+// under names of their own so that the bench can time the library's
+// routines against the block-scan form they replace. Same steps, results
+// and calls as that form's routines of the same name; only the choice of
+// Partition's scan is a template argument instead of the process-wide level.
 //
 //   LandedQiSort<LANDED_SCAN_AVX2>(array, lo, hi);
 //
