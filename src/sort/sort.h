@@ -27,7 +27,9 @@ void QiSort(int32_t* array, int32_t lo, int32_t hi);
 
 // How Partition's two scans step: one element at a time, or blocks of 4
 // (SSE2) or 8 (AVX2) elements. Every variant stops, exchanges and returns
-// exactly as the one-at-a-time scans do.
+// exactly as the one-at-a-time scans do. At AVX2 and AVX-512 InsertionSort
+// sorts QiSort's short ranges in vector registers, shifting as it does in
+// one-element steps.
 constexpr int32_t PARTITION_SCAN_PLAIN = 0;
 constexpr int32_t PARTITION_SCAN_SSE2 = 1;
 constexpr int32_t PARTITION_SCAN_AVX2 = 2;
