@@ -133,13 +133,24 @@ left_column_buttons() {
     }'
 }
 
-# Finds the five buttons of the left column once, from the dialog as it
-# first shows, and sets button_y to their middles (root coordinates).
-find_left_buttons() {
-  local rows top bottom
-  import -window "$dialog" "$work/client.png"
+# Captures the dialog and sets rows to its left column's buttons; succeeds
+# once two captures in a row agree on at least five, so a paint in
+# progress is not taken for the dialog.
+left_buttons_drawn() {
+  local previous=$rows
+  import -window "$dialog" "$work/client.png" || return 1
   rows=$(left_column_buttons "$work/client.png" "$w" "$h")
-  [ "$(wc -l <<<"$rows")" -ge 5 ] || fail "found no five buttons in the left column: $(tr '\n' ';' <<<"$rows")"
+  [ "$(wc -l <<<"$rows")" -ge 5 ] && [ "$rows" = "$previous" ]
+}
+
+# Finds the five buttons of the left column once, from the dialog as it
+# first shows, and sets button_y to their middles (root coordinates). The
+# window manager maps and activates the dialog before the program has
+# painted it: until then a capture shows only the background.
+find_left_buttons() {
+  local top bottom
+  rows=''
+  wait_for left_buttons_drawn || fail "found no five buttons in the left column: $(tr '\n' ';' <<<"$rows")"
   button_y=()
   while read -r top bottom; do button_y+=($((y + (top + bottom) / 2))); done <<<"$rows"
 }
