@@ -155,9 +155,21 @@ find_left_buttons() {
   while read -r top bottom; do button_y+=($((y + (top + bottom) / 2))); done <<<"$rows"
 }
 
+pointer_at() { [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | tr '\n' ' ')" = "$1 $2 " ]; }
+
+# Clicks at x y (button $3, default 1) and returns once the program has the
+# click ahead of whatever is sent next: openbox keeps the pointer frozen
+# from a press until it has acted on it (focus, raise), while keys typed
+# meanwhile go straight on, to whatever has the focus. A move made after
+# the click lands only when the pointer thaws.
+click_at() {
+  xdotool mousemove "$1" "$2" click "${3:-1}" mousemove "$(($1 + 1))" "$2"
+  wait_for pointer_at "$(($1 + 1))" "$2" || fail "the pointer stayed frozen after a click at $1,$2"
+}
+
 # Clicks the middle of the n-th button (1-based) of the left column.
 click_left_button() {
-  xdotool mousemove "$((x + w * 30 / 250))" "${button_y[$1 - 1]}" click 1
+  click_at "$((x + w * 30 / 250))" "${button_y[$1 - 1]}"
 }
 
 # Out of the way, so no control shows the pointer's hover look.
@@ -308,13 +320,13 @@ find_left_buttons
 
 # Pasting into the pane while this display's clipboard and selection are
 # still empty does nothing: Ctrl+V, Shift+Insert and a middle click.
-xdotool mousemove "$((x + w * 150 / 250))" "$((y + h * 30 / 106))" click 1
+click_at "$((x + w * 150 / 250))" "$((y + h * 30 / 106))"
 xdotool key ctrl+v key shift+Insert click 2
 
 # "Test quicksort" fills the pane with the sorted list, read back as a
 # person would: into the pane, select everything, copy.
 click_left_button 1
-xdotool mousemove "$((x + w * 150 / 250))" "$((y + h * 30 / 106))" click 1
+click_at "$((x + w * 150 / 250))" "$((y + h * 30 / 106))"
 xdotool key ctrl+Home ctrl+shift+End ctrl+c
 wait_for clipboard_is "$SORTED_LIST" ||
   fail "the pane holds \"$(clipboard_text || true)\", not the ${#SORTED_LIST}-character list 1.2.3...48"
@@ -407,7 +419,7 @@ wait_for not new_window_shows || fail "Esc did not close the system menu"
 has_window_named "$TITLE" || fail "Esc in the system menu did more than close it"
 # In the pane, the Menu key and Shift+F10 each open its context menu, which
 # Esc closes.
-xdotool mousemove "$((x + w * 150 / 250))" "$((y + h * 30 / 106))" click 1
+click_at "$((x + w * 150 / 250))" "$((y + h * 30 / 106))"
 for keys in Menu shift+F10; do
   xdotool key "$keys"
   wait_for new_window_shows || fail "$keys in the pane opened no context menu"
