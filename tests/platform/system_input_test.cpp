@@ -1,6 +1,8 @@
 // Input as the keyboard and mouse give it (keybd_event, mouse_event), read
 // by the loop in turn with everything else: Shift+F10 in an edit opens its
-// context menu; a click on a dialog that a message box disables does nothing.
+// context menu; a click on a dialog that a message box disables does nothing;
+// keys typed past a message box's Enter are the dialog's.
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -155,6 +157,45 @@ TEST(ClickBehindTest, BoxStaysActiveAndTheDialogKeepsItsFocus)
     for (const Seen& seen : Only(log, WM_COMMAND)) {
         EXPECT_NE(LOWORD(seen.wParam), ID_SECOND) << "the click pressed the button behind the box";
     }
+}
+
+// ---- keys typed ahead of a message box -------------------------------------------
+
+// Keys typed before a message box comes up are read in turn by whichever
+// loop runs: Enter ends the box, and the keys after it wait for the
+// dialog's loop once the box is gone, however soon they came: Esc there is
+// IDCANCEL to the dialog, and Tab moves its focus.
+TEST(TypedAheadTest, KeysPastTheBoxsEnterGoToTheDialog)
+{
+    std::vector<Seen> log;
+    INT_PTR answer = 0;
+    size_t boxGone = 0;
+    HWND first = nullptr, second = nullptr, focusAfter = nullptr;
+    const INT_PTR result = RunDialogSteps(StandardTemplate(TwoButtons()),
+                                          {[&](HWND dialog) {
+                                               first = GetDlgItem(dialog, ID_FIRST);
+                                               second = GetDlgItem(dialog, ID_SECOND);
+                                               SetFocus(first);
+                                               Type(VK_RETURN);
+                                               Type(VK_ESCAPE);
+                                               Type(VK_TAB);
+                                               answer = MessageBoxA(dialog, "typed ahead", "box", MB_OK);
+                                               boxGone = log.size();
+                                           },
+                                           [&](HWND) { focusAfter = GetFocus(); }},
+                                          &log);
+    EXPECT_EQ(result, STEPS_DONE);
+    EXPECT_EQ(answer, IDOK) << "Enter did not reach the box";
+    ASSERT_LE(boxGone, log.size());
+    const std::vector<Seen> after = Only(std::vector<Seen>(log.begin() + static_cast<std::ptrdiff_t>(boxGone), log.end()),
+                                         WM_COMMAND);
+    ASSERT_EQ(after.size(), 1u) << "Esc after the box's Enter did not reach the dialog once";
+    EXPECT_EQ(LOWORD(after[0].wParam), IDCANCEL);
+    for (const Seen& seen : Only(std::vector<Seen>(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(boxGone)),
+                                 WM_COMMAND)) {
+        EXPECT_NE(LOWORD(seen.wParam), IDCANCEL) << "Esc reached the dialog while the box was up";
+    }
+    EXPECT_EQ(focusAfter, second) << "Tab after the box's Enter did not move the dialog's focus";
 }
 
 }  // namespace

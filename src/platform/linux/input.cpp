@@ -38,6 +38,9 @@ WPARAM CharacterOf(WPARAM vk, bool shift)
     return 0;
 }
 
+void QueueInput(std::function<void()> deliver);
+void DeliverKey(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const QString& text);
+
 // Modality is the layer's, not Qt's: Qt drops the keys of a window that a
 // modal one blocks, where the platform keeps them queued for whichever
 // window has the focus when they are read. So a key typed into a window that
@@ -118,6 +121,15 @@ private:
     {
         if (QApplication::activePopupWidget() != nullptr) {
             return false;  // an open menu takes every key
+        }
+        // Qt hands on every key it has read in one go, also those after the
+        // one that ended the innermost modal window: they stay queued for
+        // the loop that reads next, which is that of the window below.
+        if (WindowRecord* top = TopModal(); top != nullptr && DialogOf(top).ended) {
+            QueueInput([type = key->type(), k = key->key(), modifiers = key->modifiers(), text = key->text()] {
+                DeliverKey(type, k, modifiers, text);
+            });
+            return true;
         }
         WindowRecord* target = WindowForObject(object);
         if (Blocked(target)) {
