@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Keys typed while a command runs wait for the window that is up when they
 # are read: Enter typed during "Time qisort" dismisses its box as soon as it
-# appears. Only a real X server shows this: the keys must come from the
-# keyboard, not be posted to a window.
+# appears, and Esc typed after it ends the program. Only a real X server
+# shows this: the keys must come from the keyboard, not be posted to a window.
 #
 #   tests/e2e/typeahead.sh COMMAND [ARGS...]   e.g. cmake/wine-gui.sh qisort.exe
 set -euo pipefail
@@ -32,7 +32,6 @@ wait_for() {
     sleep 0.1
   done
 }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 window_named() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
 has_window_named() { [ -n "$(window_named "$1")" ]; }
 is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
@@ -46,26 +45,22 @@ wait_for is_active "$dialog" || fail "the dialog is not the active window"
 
 # Two tabs from "Test quicksort" reach "Time qisort", which Space presses:
 # its box comes up and Enter, typed once it shows, dismisses it.
-started=$(now_ms)
 xdotool key Tab Tab space
 wait_for has_window_named qisort || fail "Tab, Tab, Space opened no box titled \"qisort\""
-took=$(($(now_ms) - started))
 box=$(window_named qisort)
 wait_for is_active "$box" || fail "the qisort box is not the active window"
 xdotool key Return
 wait_for is_active "$dialog" || fail "Enter did not dismiss the box"
 
-# Now Space and Enter at once: Enter comes while the sort runs, before the
-# box exists, and still dismisses it. The box would be up by three times
-# what the first one took.
-xdotool key space Return
-sleep "$(awk -v ms="$took" 'BEGIN { s = 3 * ms / 1000; print (s < 2 ? 2 : s) }')"
-has_window_named qisort && fail "Enter typed during the timing did not reach its box"
-is_active "$dialog" || fail "the dialog is not active after the timing"
-xdotool key Escape
+# Now Space, Enter and Esc at once: Enter comes while the sort runs, before
+# the box exists, and still dismisses it; Esc, after it, is the dialog's
+# and ends the program with exit code 0. Had Enter missed the box, Esc
+# would have closed the box instead and the program would go on.
+xdotool key space Return Escape
 tries=0
 while kill -0 "$program" 2>/dev/null; do
-  [ $((tries += 1)) -le 200 ] || fail "Esc did not end the program"
+  [ $((tries += 1)) -le 600 ] ||
+    fail "the program did not end: Enter typed during the timing missed its box, or Esc after it the dialog"
   sleep 0.1
 done
 status=0
