@@ -7,7 +7,6 @@ endif()
 
 include(GNUInstallDirs)
 
-set(QISORT_APP_ID io.github.qisort.bench)
 # The project has no public home yet: a reserved name stands in for it.
 set(QISORT_HOMEPAGE "https://qisort.example")
 set(QISORT_VENDOR "Seed 78343909 maintainers")
