@@ -9,6 +9,8 @@
 # QISORT_WESTON_PROTO: if set, a file that gets weston's dump of every
 # client's requests and events (weston-debug proto), for what only the
 # compositor sees, such as a window's app id.
+# QISORT_WESTON_MODULES: further weston modules to load (paths, comma
+# separated).
 
 qisort_weston_start() {
   local screen=${QISORT_WESTON_SCREEN:-1024x768} tries=0
@@ -19,9 +21,13 @@ qisort_weston_start() {
   QISORT_WESTON_DIR=$(mktemp -d "${TMPDIR:-/tmp}/qisort-wl.XXXXXX")
   chmod 700 "$QISORT_WESTON_DIR"
   local socket=${QISORT_WESTON_DIR##*/}
+  # A plain desktop without the panel, so that a screenshot's window stands
+  # out from it.
+  printf '[shell]\nbackground-color=0xff3a6ea5\npanel-position=none\n' >"$QISORT_WESTON_DIR/weston.ini"
   XDG_RUNTIME_DIR=$QISORT_WESTON_DIR weston --backend=headless-backend.so --use-pixman \
-    --width="${screen%x*}" --height="${screen#*x}" --socket="$socket" --no-config --idle-time=0 \
-    --debug --log="$QISORT_WESTON_DIR/weston.log" >"$QISORT_WESTON_DIR/weston.out" 2>&1 &
+    --width="${screen%x*}" --height="${screen#*x}" --socket="$socket" --config="$QISORT_WESTON_DIR/weston.ini" --idle-time=0 \
+    --debug ${QISORT_WESTON_MODULES:+--modules="$QISORT_WESTON_MODULES"} \
+    --log="$QISORT_WESTON_DIR/weston.log" >"$QISORT_WESTON_DIR/weston.out" 2>&1 &
   QISORT_WESTON_PID=$!
   export XDG_RUNTIME_DIR=$QISORT_WESTON_DIR WAYLAND_DISPLAY=$socket QT_QPA_PLATFORM=wayland
   unset DISPLAY

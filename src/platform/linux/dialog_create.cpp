@@ -192,7 +192,7 @@ WindowRecord* NewDialog(DWORD style, DWORD exStyle, const QSize& client, const Q
         at = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     }
     // `at` is the window's corner; the client area sits inside its frame.
-    widget->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), client));
+    PlaceTopLevel(dialog, QRect(at + QPoint(frame.left(), frame.top()), client));
     SetTitle(dialog);
     if (ownerRecord != nullptr && ownerRecord->widget != nullptr) {
         widget->winId();

@@ -147,6 +147,7 @@ QMargins NonClientOf(DWORD style, DWORD exStyle);
 // The client area within the window's widget, and its origin on screen.
 QRect ClientRectOf(WindowRecord* window);
 QPoint ClientOriginOnScreen(WindowRecord* window);  // nullptr: the screen
+void PlaceTopLevel(WindowRecord* window, const QRect& client);  // client area on the screen
 
 // ---- posted messages, timers, modal loops, input (queue.cpp) ------------------
 
