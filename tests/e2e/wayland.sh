@@ -14,7 +14,7 @@
 # goes (default: the current folder).
 set -euo pipefail
 [ $# -ge 3 ] || { echo "usage: $0 CLOSE_MODULE LAYER_TEST PROGRAM [ARGS...]" >&2; exit 2; }
-close_module=$1 layer_test=$2
+close_module=$(realpath "$1") layer_test=$2
 shift 2
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 . "$here/../../cmake/weston.sh"

@@ -13,6 +13,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <pwd.h>
 #include <sys/mman.h>
@@ -225,6 +226,11 @@ constexpr size_t QT_THREAD_STACK = 1024 * 1024;
 constexpr size_t QT_START_ROOM = 20 * 1024 * 1024;
 constexpr int QT_START_THREADS = 4;
 constexpr size_t QT_START_MAPPED = QT_START_ROOM - QT_START_THREADS * QT_THREAD_STACK;
+// Qt's Wayland plugin also loads EGL, and with it the graphics driver and
+// LLVM, to learn whether it may draw window decorations: measured at 182 MiB
+// more. Without that room EGL fails noisily and, tighter still, the
+// connection to the compositor breaks.
+constexpr size_t WAYLAND_EGL_ROOM = 192 * 1024 * 1024;
 
 void* ParkThread(void* release)
 {
@@ -235,8 +241,13 @@ void* ParkThread(void* release)
 
 // Whether Qt can start within the address space left: its room and a few of
 // its threads, held all at once for a moment.
-bool RoomToStart()
+bool RoomToStart(bool wayland)
 {
+    // Each thread that allocates would get a heap of its own, reserving
+    // 64 MiB of address space: under a limit, Qt's few idle threads took the
+    // room that EGL needed. They share the process's heap instead.
+    mallopt(M_ARENA_MAX, 1);
+    const size_t mapped = QT_START_MAPPED + (wayland ? WAYLAND_EGL_ROOM : 0);
     pthread_attr_t defaults;
     size_t stack = 0;
     if (pthread_getattr_default_np(&defaults) == 0) {
@@ -246,7 +257,7 @@ bool RoomToStart()
         }
         pthread_attr_destroy(&defaults);
     }
-    void* room = mmap(nullptr, QT_START_MAPPED, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    void* room = mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (room == MAP_FAILED) {
         return false;
     }
@@ -261,7 +272,7 @@ bool RoomToStart()
     for (int k = 0; k < started; ++k) {
         pthread_join(threads[k], nullptr);
     }
-    munmap(room, QT_START_MAPPED);
+    munmap(room, mapped);
     return started == QT_START_THREADS;
 }
 
@@ -309,7 +320,7 @@ QApplication* EnsureApp()
         NoDisplay = true;
         return nullptr;
     }
-    if (!RoomToStart()) {
+    if (!RoomToStart(qgetenv("QT_QPA_PLATFORM").startsWith("wayland"))) {
         SayNoRoom();
         NoDisplay = true;
         return nullptr;
