@@ -27,7 +27,7 @@ for variant in native wayland asan windows; do
   echo "== $variant"
   log=$QISORT_BUILD/$variant.ctest.log
   case $variant in
-    native | asan) tree=$variant select=(-LE wayland) ;;
+    native) tree=native select=(-LE wayland) ;;
     wayland) tree=native select=(-L wayland) ;;
     *) tree=$variant select=() ;;
   esac
