@@ -5,6 +5,8 @@
 # and then answers a close with exit code 0, or exits with -1 (255) after
 # one line; never does it hang, as it used to, in the session-bus
 # connection or a painting thread's wait. With room enough it must start.
+# On X it runs without XDG_RUNTIME_DIR, as under su or in CI, where Qt
+# would warn.
 #
 #   tests/e2e/low_memory.sh CLOSE_MODULE PROGRAM [ARGS...]
 #
@@ -49,7 +51,9 @@ wayland_window() { grep -qF "xdg_toplevel@" "$QISORT_WESTON_PROTO" && grep -qF "
 start_limited() {
   local kb=$1 session=$2 tries=0
   shift 2
-  (ulimit -v "$kb" && exec "$@") >/dev/null 2>"$work/stderr" </dev/null &
+  local unset=()
+  [ "$session" = wayland ] || unset=(-u XDG_RUNTIME_DIR)
+  (ulimit -v "$kb" && exec env "${unset[@]}" "$@") >/dev/null 2>"$work/stderr" </dev/null &
   program=$!
   shown=0
   while kill -0 "$program" 2>/dev/null; do
