@@ -19,6 +19,10 @@
 
 namespace {
 
+// A private runtime folder holds what a compositor that died leaves: its
+// socket, which nobody listens on any more.
+constexpr char STALE_SOCKET[] = "stale-socket";
+
 #if !defined(_WIN32)
 Dialog OneButton()
 {
@@ -42,25 +46,33 @@ void SetOrUnset(const char* name, const char* value)
     }
 }
 
-// A private runtime folder holding what a compositor that died leaves: its
-// socket, which nobody listens on any more.
-constexpr char STALE_SOCKET[] = "stale-socket";
+// The display variables given, and a runtime folder of this process's own
+// with only the stale socket in it.
+char Runtime[] = "/tmp/qisort-startup.XXXXXX";
+sockaddr_un Stale = {};
 
 void UseDisplay(const char* platform, const char* display, const char* wayland)
 {
-    char runtime[] = "/tmp/qisort-startup.XXXXXX";
-    ASSERT_NE(mkdtemp(runtime), nullptr);
-    sockaddr_un address = {};
+    ASSERT_NE(mkdtemp(Runtime), nullptr);
+    sockaddr_un& address = Stale;
     address.sun_family = AF_UNIX;
-    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", runtime, STALE_SOCKET);
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", Runtime, STALE_SOCKET);
     const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     close(listener);
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    setenv("XDG_RUNTIME_DIR", Runtime, 1);
     unsetenv("XDG_SESSION_TYPE");
     SetOrUnset("WAYLAND_DISPLAY", wayland);
     SetOrUnset("QT_QPA_PLATFORM", platform);
     SetOrUnset("DISPLAY", display);
+}
+
+// Exits with `ok ? 0 : 1`, leaving no runtime folder behind.
+[[noreturn]] void ExitLeaving(bool ok)
+{
+    unlink(Stale.sun_path);
+    rmdir(Runtime);
+    std::exit(ok ? 0 : 1);
 }
 #endif
 
@@ -94,7 +106,7 @@ TEST_P(NoDisplayTest, DialogFailsWithOneLine)
             const INT_PTR result =
                 DialogBoxIndirectParamA(GetModuleHandleA(nullptr), block.Template(), nullptr, NothingProc, 0);
             const int box = MessageBoxA(nullptr, "text", "caption", MB_OK);
-            std::exit(result == -1 && box == 0 ? 0 : 1);
+            ExitLeaving(result == -1 && box == 0);
         },
         ::testing::ExitedWithCode(0), std::string("^[^\n]*: ") + GetParam().line + "\n$");
 #endif
@@ -145,7 +157,7 @@ TEST(StartupTest, FirstUsablePlatformOfAList)
             ::testing::internal::CaptureStderr();
             const INT_PTR result = RunDialogSteps(bytes, {}, nullptr, options);
             const std::string said = ::testing::internal::GetCapturedStderr();
-            std::exit(result == ENDED_IN_INIT && said.find("cannot") == std::string::npos ? 0 : 1);
+            ExitLeaving(result == ENDED_IN_INIT && said.find("cannot") == std::string::npos);
         },
         ::testing::ExitedWithCode(0), "");
 #endif
