@@ -55,10 +55,24 @@ wait_for() {
 
 # Each window's requests to the compositor, one line per window: its
 # client and object, then tab-separated title="...", app_id="...",
-# min=w,h, max=w,h and parent="the parent window's title", as weston's
-# dump shows them.
+# min=w,h, max=w,h, size=w,h (its window geometry) and parent="the parent
+# window's title", as weston's dump shows them.
 windows() {
   awk '
+    # The window geometry goes to the toplevel'"'"'s xdg_surface.
+    match($0, / rq xdg_surface@[0-9]+\./) {
+      surface = $4 "@" substr($0, RSTART + 16, RLENGTH - 17)
+      rest = substr($0, RSTART + RLENGTH)
+      if (rest ~ /^get_toplevel\(new id xdg_toplevel@/) {
+        sub(/^get_toplevel\(new id xdg_toplevel@/, "", rest); sub(/\)$/, "", rest)
+        toplevel_of[surface] = $4 "@" rest
+      } else if (rest ~ /^set_window_geometry\(/ && surface in toplevel_of) {
+        sub(/^set_window_geometry\(/, "", rest); sub(/\)$/, "", rest); gsub(/ /, "", rest)
+        split(rest, g, ",")
+        geometry[toplevel_of[surface]] = g[3] "," g[4]
+      }
+      next
+    }
     {
       at = index($0, " rq xdg_toplevel@")
       if (at == 0) next
@@ -76,7 +90,8 @@ windows() {
     END {
       for (k in seen) {
         p = k in parent && parent[k] != "" ? title[parent[k]] : ""
-        printf "%s\ttitle=%s\tapp_id=%s\tmin=%s\tmax=%s\tparent=%s\n", k, title[k], app[k], min[k], max[k], p
+        printf "%s\ttitle=%s\tapp_id=%s\tmin=%s\tmax=%s\tsize=%s\tparent=%s\n", k, title[k], app[k], min[k],
+          max[k], geometry[k], p
       }
     }' "$QISORT_WESTON_PROTO"
 }
@@ -109,7 +124,8 @@ qisort_weston_stop
 export QISORT_WESTON_PROTO=$work/proto.log QISORT_WESTON_MODULES=$close_module
 qisort_weston_start
 
-# The dialog comes up, as the desktop entry's application, at a fixed size.
+# The dialog comes up, as the desktop entry's application, at a fixed size,
+# in a title bar of the layer's own.
 "$@" >/dev/null 2>"$work/stderr" </dev/null &
 program=$!
 WAIT_S=120 wait_for has_window_titled "$TITLE" || fail "no window titled \"$TITLE\" reached the compositor"
@@ -118,6 +134,10 @@ echo "dialog: $dialog"
 [ "$(field "$dialog" app_id)" = "\"$APP_ID\"" ] || fail "the dialog's app id is not $APP_ID"
 min=$(field "$dialog" min) max=$(field "$dialog" max)
 [ -n "$min" ] && [ "$min" = "$max" ] && [ "$min" != 0,0 ] || fail "the dialog is not of a fixed size"
+# Its title bar is the layer's own, with only the boxes the dialog has (a
+# close box): Qt's would add minimize and maximize boxes around the window
+# and make it larger than its fixed size.
+[ "$(field "$dialog" size)" = "$min" ] || fail "the window is $(field "$dialog" size), not its fixed $min: Qt's title bar?"
 
 # The screen once two shots a moment apart agree, cut to the dialog: all
 # that differs from the plain desktop.

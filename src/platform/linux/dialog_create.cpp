@@ -37,8 +37,10 @@ protected:
             return;
         }
         QPainter painter(this);
+        const QPoint client = ClientRectOf(dialog).topLeft();  // below a title bar of our own
+        painter.translate(client);
         DialogOf(dialog).painter = &painter;
-        DialogOf(dialog).paintRect = event->rect();
+        DialogOf(dialog).paintRect = event->rect().translated(-client);
         DispatchToWindow(dialog, WM_PAINT, 0, 0);
         if (LiveWindow(self_) != nullptr) {
             DialogOf(dialog).painter = nullptr;
@@ -225,7 +227,7 @@ WindowRecord* CreateControl(WindowRecord* dialog, const NewControl& made)
     control->widget = widget;
     BindWidget(widget, control);
     dialog->children.push_back(control);
-    widget->setGeometry(made.rect);
+    widget->setGeometry(made.rect.translated(ClientRectOf(dialog).topLeft()));
     widget->setEnabled((made.style & WS_DISABLED) == 0);
     DispatchToWindow(control, WM_CREATE, 0, 0);
     widget->setVisible((made.style & WS_VISIBLE) != 0);

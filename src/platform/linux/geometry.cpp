@@ -90,7 +90,7 @@ QRect ClientRectOf(WindowRecord* window)
         return QRect(frame, frame, std::max(0, widget->width() - 2 * frame - right),
                      std::max(0, widget->height() - 2 * frame - bottom));
     }
-    return widget->rect();
+    return widget->rect().adjusted(0, CaptionHeightOf(widget), 0, 0);
 }
 
 QPoint ClientOriginOnScreen(WindowRecord* window)
@@ -109,8 +109,14 @@ QPoint ClientOriginOnScreen(WindowRecord* window)
 
 void PlaceTopLevel(WindowRecord* window, const QRect& client)
 {
-    window->widget->setGeometry(client);
-    window->widget->setProperty(PLACED_AT, client.topLeft());
+    WearOwnCaption(window);
+    QWidget* widget = window->widget;
+    const QRect whole = client.adjusted(0, -CaptionHeightOf(widget), 0, 0);
+    if (whole != client) {
+        widget->setFixedSize(whole.size());
+    }
+    widget->setGeometry(whole);
+    widget->setProperty(PLACED_AT, whole.topLeft());
 }
 
 BOOL GetClientRect(HWND window, LPRECT rect)
@@ -131,7 +137,7 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
         return FALSE;
     }
     if (w->parent == nullptr) {
-        const QRect client(TopLevelOrigin(w), w->widget->size());
+        const QRect client(ClientOriginOnScreen(w), ClientRectOf(w).size());
         *rect = ToRect(client.marginsAdded(NonClientOf(w->style, w->exStyle)));
     } else {
         WindowRecord* top = TopLevelOf(w);
