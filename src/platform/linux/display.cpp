@@ -215,14 +215,13 @@ bool ChooseDisplay()
 }
 
 // Qt's threads (its event reader, the session bus, the painting pool) take
-// the C library's default stack, the main thread's 8 MiB limit: under a low
-// address-space limit their creation fails and Qt waits on them for ever.
-// They need a small part of that.
+// the C library's default stack, the stack limit (8 MiB as a rule): under a
+// low address-space limit their creation fails and Qt waits on them for
+// ever. They need a small part of that.
 constexpr size_t QT_THREAD_STACK = 1024 * 1024;
 // What Qt's start-up maps beyond what is loaded before it: its platform
 // plugin and theirs, fonts, and four threads of the size above. Measured at
-// about 15 MiB on xcb; with room to spare, since failing here is the lesser
-// harm.
+// 15 to 20 MiB on xcb, its peak included.
 constexpr size_t QT_START_ROOM = 20 * 1024 * 1024;
 constexpr int QT_START_THREADS = 4;
 constexpr size_t QT_START_MAPPED = QT_START_ROOM - QT_START_THREADS * QT_THREAD_STACK;
