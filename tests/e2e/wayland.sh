@@ -98,6 +98,8 @@ windows() {
 field() { tr '\t' '\n' <<<"$1" | sed -n "s/^$2=//p"; }
 window_titled() { windows | grep -F "$(printf '\ttitle="%s"\t' "$1")" | tail -n 1; }
 has_window_titled() { [ -n "$(window_titled "$1")" ]; }
+# Its window geometry comes with its first frame.
+has_size() { [ -n "$(field "$(window_titled "$1")" size)" ]; }
 
 # Without a usable compositor (and no X display) the program exits with -1,
 # 255 to the shell, after at most one line.
@@ -129,6 +131,7 @@ qisort_weston_start
 "$@" >/dev/null 2>"$work/stderr" </dev/null &
 program=$!
 WAIT_S=120 wait_for has_window_titled "$TITLE" || fail "no window titled \"$TITLE\" reached the compositor"
+wait_for has_size "$TITLE" || fail "the dialog never gave its size: Qt's title bar, which does not?"
 dialog=$(window_titled "$TITLE")
 echo "dialog: $dialog"
 [ "$(field "$dialog" app_id)" = "\"$APP_ID\"" ] || fail "the dialog's app id is not $APP_ID"
