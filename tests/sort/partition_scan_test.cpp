@@ -263,7 +263,8 @@ TEST_P(PartitionScanTest, WholeSortsPartitionAsReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scans, PartitionScanTest,
-                         ::testing::Values(PARTITION_SCAN_PLAIN, PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2),
+                         ::testing::Values(PARTITION_SCAN_PLAIN, PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2,
+                                           PARTITION_SCAN_AVX512),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::string(PartitionScanName(info.param));
                          });
@@ -273,7 +274,7 @@ TEST(PartitionScanChoiceTest, StartsWithTheWidestAvailableScan)
 {
     const int32_t chosen = PartitionScan();
     int32_t widest = PARTITION_SCAN_PLAIN;
-    for (int32_t scan : {PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2}) {
+    for (int32_t scan : {PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2, PARTITION_SCAN_AVX512}) {
         if (SetPartitionScan(scan)) widest = scan;
     }
     SetPartitionScan(chosen);
@@ -288,7 +289,7 @@ TEST(PartitionScanChoiceTest, RefusesUnknownScansAndNamesEach)
 {
     const int32_t chosen = PartitionScan();
     EXPECT_EQ(SetPartitionScan(-1), 0);
-    EXPECT_EQ(SetPartitionScan(3), 0);
+    EXPECT_EQ(SetPartitionScan(4), 0);
     EXPECT_EQ(PartitionScan(), chosen);
     EXPECT_EQ(SetPartitionScan(PARTITION_SCAN_PLAIN), 1);
     EXPECT_EQ(PartitionScan(), PARTITION_SCAN_PLAIN);
@@ -296,6 +297,7 @@ TEST(PartitionScanChoiceTest, RefusesUnknownScansAndNamesEach)
     EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_PLAIN), "plain");
     EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_SSE2), "sse2");
     EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_AVX2), "avx2");
+    EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_AVX512), "avx512");
     EXPECT_STREQ(PartitionScanName(7), "?");
 }
 
