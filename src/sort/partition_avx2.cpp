@@ -43,6 +43,24 @@ struct Avx2 {
         return ~Bits(_mm256_cmpgt_epi32(Load(p), pivot), _mm256_cmpgt_epi32(Load(p + 8), pivot)) & 0xffff;
     }
 
+    static QISORT_INLINE bool AnyNotBelow(const int32_t* p, __m256i pivot)
+    {
+        __m256i m = Load(p);
+        for (int32_t k = 8; k < CHUNK; k += 8) {
+            m = _mm256_max_epi32(m, Load(p + k));
+        }
+        return _mm256_movemask_epi8(_mm256_cmpgt_epi32(pivot, m)) != -1;
+    }
+
+    static QISORT_INLINE bool AnyNotAbove(const int32_t* p, __m256i pivot)
+    {
+        __m256i m = Load(p);
+        for (int32_t k = 8; k < CHUNK; k += 8) {
+            m = _mm256_min_epi32(m, Load(p + k));
+        }
+        return _mm256_movemask_epi8(_mm256_cmpgt_epi32(m, pivot)) != -1;
+    }
+
     // Lanes k < count are loaded; masked-off lanes are neither read nor
     // able to fault.
     static QISORT_INLINE void LoadPart(const int32_t* p, int32_t count, __m256i* a, __m256i* b)

@@ -23,27 +23,56 @@ struct Avx512 {
 
     static QISORT_INLINE __m512i Load(const int32_t* p) { return _mm512_loadu_si512(p); }
 
+    // A mask register's 16 bits as a number, made in a general register.
+    // Left to itself GCC 12 may spill the mask with a 16-bit store and read
+    // the slot back as 32 bits, whose upper half is then whatever the stack
+    // held (seen in the 32-bit build).
+    static QISORT_INLINE uint32_t Bits(__mmask16 m)
+    {
+        uint32_t r = _cvtmask16_u32(m);
+        __asm__("" : "+r"(r));
+        return r;
+    }
+
     static QISORT_INLINE uint32_t NotBelow(const int32_t* p, __m512i pivot)
     {
-        return _mm512_cmpge_epi32_mask(Load(p), pivot);
+        return Bits(_mm512_cmpge_epi32_mask(Load(p), pivot));
     }
 
     static QISORT_INLINE uint32_t NotAbove(const int32_t* p, __m512i pivot)
     {
-        return _mm512_cmple_epi32_mask(Load(p), pivot);
+        return Bits(_mm512_cmple_epi32_mask(Load(p), pivot));
+    }
+
+    static QISORT_INLINE bool AnyNotBelow(const int32_t* p, __m512i pivot)
+    {
+        __m512i m = Load(p);
+        for (int32_t k = 16; k < CHUNK; k += 16) {
+            m = _mm512_max_epi32(m, Load(p + k));
+        }
+        return _mm512_cmpge_epi32_mask(m, pivot) != 0;
+    }
+
+    static QISORT_INLINE bool AnyNotAbove(const int32_t* p, __m512i pivot)
+    {
+        __m512i m = Load(p);
+        for (int32_t k = 16; k < CHUNK; k += 16) {
+            m = _mm512_min_epi32(m, Load(p + k));
+        }
+        return _mm512_cmple_epi32_mask(m, pivot) != 0;
     }
 
     // Masked-off lanes are neither read nor able to fault.
     static QISORT_INLINE uint32_t NotBelowPart(const int32_t* p, int32_t count, __m512i pivot)
     {
         const __mmask16 lanes = static_cast<__mmask16>(_bzhi_u32(0xffff, static_cast<uint32_t>(count)));
-        return _mm512_mask_cmpge_epi32_mask(lanes, _mm512_maskz_loadu_epi32(lanes, p), pivot);
+        return Bits(_mm512_mask_cmpge_epi32_mask(lanes, _mm512_maskz_loadu_epi32(lanes, p), pivot));
     }
 
     static QISORT_INLINE uint32_t NotAbovePart(const int32_t* p, int32_t count, __m512i pivot)
     {
         const __mmask16 lanes = static_cast<__mmask16>(_bzhi_u32(0xffff, static_cast<uint32_t>(count)));
-        return _mm512_mask_cmple_epi32_mask(lanes, _mm512_maskz_loadu_epi32(lanes, p), pivot);
+        return Bits(_mm512_mask_cmple_epi32_mask(lanes, _mm512_maskz_loadu_epi32(lanes, p), pivot));
     }
 
     // The zero-masked permute: GCC 12 warns of the plain one's undefined

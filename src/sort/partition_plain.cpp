@@ -34,6 +34,24 @@ struct Plain {
     static QISORT_INLINE uint32_t NotBelow(const int32_t* p, int32_t pivot) { return NotBelowPart(p, 16, pivot); }
     static QISORT_INLINE uint32_t NotAbove(const int32_t* p, int32_t pivot) { return NotAbovePart(p, 16, pivot); }
 
+    static QISORT_INLINE bool AnyNotBelow(const int32_t* p, int32_t pivot)
+    {
+        int32_t m = p[0];
+        for (int32_t k = 1; k < CHUNK; ++k) {
+            m = p[k] > m ? p[k] : m;
+        }
+        return m >= pivot;
+    }
+
+    static QISORT_INLINE bool AnyNotAbove(const int32_t* p, int32_t pivot)
+    {
+        int32_t m = p[0];
+        for (int32_t k = 1; k < CHUNK; ++k) {
+            m = p[k] < m ? p[k] : m;
+        }
+        return m <= pivot;
+    }
+
     static QISORT_INLINE void ExchangeReversed(int32_t* lo, int32_t* hi, int32_t count)
     {
         for (int32_t k = 0; k < count; ++k) {

@@ -46,6 +46,25 @@ struct Sse2 {
                0xffff;
     }
 
+    // SSE2 has no signed maximum: the lanes that pass are and-ed instead.
+    static QISORT_INLINE bool AnyNotBelow(const int32_t* p, __m128i pivot)
+    {
+        __m128i pass = _mm_cmpgt_epi32(pivot, Load(p));
+        for (int32_t k = 4; k < CHUNK; k += 4) {
+            pass = _mm_and_si128(pass, _mm_cmpgt_epi32(pivot, Load(p + k)));
+        }
+        return _mm_movemask_epi8(pass) != 0xffff;
+    }
+
+    static QISORT_INLINE bool AnyNotAbove(const int32_t* p, __m128i pivot)
+    {
+        __m128i pass = _mm_cmpgt_epi32(Load(p), pivot);
+        for (int32_t k = 4; k < CHUNK; k += 4) {
+            pass = _mm_and_si128(pass, _mm_cmpgt_epi32(Load(p + k), pivot));
+        }
+        return _mm_movemask_epi8(pass) != 0xffff;
+    }
+
     // SSE2 has no masked load: a part is read an element at a time.
     static QISORT_INLINE uint32_t NotBelowPart(const int32_t* p, int32_t count, __m128i pivot)
     {

@@ -13,6 +13,8 @@
 //   uint32_t  Isa::NotAbove(p, pivot)               bit k: p[k] <= pivot
 //   uint32_t  Isa::NotBelowPart(p, count, pivot)    the same, reading only
 //   uint32_t  Isa::NotAbovePart(p, count, pivot)      p[0, count), count < 16
+//   bool      Isa::AnyNotBelow(p, pivot)            whether one of the CHUNK
+//   bool      Isa::AnyNotAbove(p, pivot)              elements at p is a stop
 //   void      Isa::ExchangeReversed(lo, hi, count)  swaps lo[k] and
 //             hi[count - 1 - k] for k < count, a multiple of 16
 // and, where it can turn a block of BLOCK positions into their offsets:
@@ -57,7 +59,9 @@ static QISORT_INLINE StopMask LowBits(StopMask m, int32_t count)
     return m & ((StopMask(1) << count) - 1);
 }
 
-// The stops of count positions from p on, bit k for position p + k.
+// The stops of count positions from p on, bit k for position p + k. The
+// scans ask first whether a chunk holds any (one compare of the chunk's
+// largest or smallest value), and build its mask only when it does.
 template <class Isa, bool UP>
 static QISORT_INLINE StopMask ChunkStops(const int32_t* p, int32_t count, typename Isa::Splat pivot)
 {
@@ -83,60 +87,88 @@ struct StopCursor {
     int32_t next;
 };
 
-// The next up-scan stop at or after cursor.next. Position last holds the
-// pivot, never moves and stops the scan, so the chunks need no other bound.
-// A chunk that would run past last is read back from last instead, or, in a
-// range shorter than a chunk, read in part.
+// Fills an empty up cursor with the next chunk that holds a stop, at or
+// after cursor.next. Position last holds the pivot, never moves and stops
+// the scan, so the chunks need no other bound. A chunk that would run past
+// last is read back from last instead, or, in a range shorter than a chunk,
+// read in part.
 template <class Isa>
-static QISORT_INLINE int32_t NextUpStop(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
-                                        typename Isa::Splat pivot)
+static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
+                                 typename Isa::Splat pivot)
 {
-    while (c.mask == 0) {
-        const int32_t p = c.next;
-        if (last - p >= CHUNK - 1) {
-            c.mask = ChunkStops<Isa, true>(e + p, CHUNK, pivot);
-            c.next = p + CHUNK;
-        } else if (last - first >= CHUNK - 1) {
-            const int32_t back = last - CHUNK + 1;
-            c.mask = ChunkStops<Isa, true>(e + back, CHUNK, pivot) >> (p - back);
-            c.next = last + 1;
-        } else {
-            c.mask = ChunkStops<Isa, true>(e + p, last - p + 1, pivot);
-            c.next = last + 1;
+    int32_t p = c.next;
+    while (last - p >= CHUNK - 1) {
+        if (Isa::AnyNotBelow(e + p, pivot)) {
+            c = StopCursor{ChunkStops<Isa, true>(e + p, CHUNK, pivot), p, p + CHUNK};
+            return;
         }
-        c.base = p;
+        p += CHUNK;
     }
+    StopMask m;
+    if (last - first >= CHUNK - 1) {
+        const int32_t back = last - CHUNK + 1;
+        m = ChunkStops<Isa, true>(e + back, CHUNK, pivot) >> (p - back);
+    } else {
+        m = ChunkStops<Isa, true>(e + p, last - p + 1, pivot);
+    }
+    c = StopCursor{m, p, last + 1};
+}
+
+// Fills an empty down cursor with the next chunk that holds a stop, at or
+// before cursor.next, reading down to first and no further. Returns false
+// when there is none.
+template <class Isa>
+static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
+                                   typename Isa::Splat pivot)
+{
+    int32_t p = c.next;
+    while (p - first >= CHUNK - 1) {
+        if (Isa::AnyNotAbove(e + p - CHUNK + 1, pivot)) {
+            c = StopCursor{ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot), p - CHUNK + 1, p - CHUNK};
+            return true;
+        }
+        p -= CHUNK;
+    }
+    if (p < first) {
+        c.next = p;
+        return false;
+    }
+    StopMask m;
+    if (last - first >= CHUNK - 1) {
+        m = LowBits(ChunkStops<Isa, false>(e + first, CHUNK, pivot), p - first + 1);
+    } else {
+        m = ChunkStops<Isa, false>(e + first, p - first + 1, pivot);
+    }
+    c = StopCursor{m, first, first - 1};
+    return m != 0;
+}
+
+static QISORT_INLINE int32_t TakeLowest(StopCursor& c)
+{
     const int32_t u = c.base + LowestBit(c.mask);
     c.mask &= c.mask - 1;
     return u;
 }
 
-// The next down-scan stop at or before cursor.next, or first - 1 when there
-// is none; reads down to first and no further.
-template <class Isa>
-static QISORT_INLINE int32_t NextDownStop(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
-                                          typename Isa::Splat pivot)
+static QISORT_INLINE int32_t TakeHighest(StopCursor& c)
 {
-    while (c.mask == 0) {
-        const int32_t p = c.next;
-        if (p < first) {
-            return first - 1;
-        }
-        if (p - first >= CHUNK - 1) {
-            c.base = p - CHUNK + 1;
-            c.mask = ChunkStops<Isa, false>(e + c.base, CHUNK, pivot);
-        } else if (last - first >= CHUNK - 1) {
-            c.base = first;
-            c.mask = LowBits(ChunkStops<Isa, false>(e + first, CHUNK, pivot), p - first + 1);
-        } else {
-            c.base = first;
-            c.mask = ChunkStops<Isa, false>(e + first, p - first + 1, pivot);
-        }
-        c.next = c.base - 1;
-    }
     const int32_t k = HighestBit(c.mask);
     c.mask ^= StopMask(1) << k;
     return c.base + k;
+}
+
+// Whether every position lo..hi holds the pivot, a chunk at a time.
+template <class Isa>
+static QISORT_INLINE bool AllPivot(const int32_t* e, int32_t lo, int32_t hi, typename Isa::Splat pivot)
+{
+    for (int32_t p = lo; p <= hi; p += CHUNK) {
+        const int32_t count = Smaller(CHUNK, hi - p + 1);
+        const StopMask m = ChunkStops<Isa, true>(e + p, count, pivot) & ChunkStops<Isa, false>(e + p, count, pivot);
+        if (m != (count == CHUNK ? FULL_CHUNK : LowBits(FULL_CHUNK, count))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 static QISORT_INLINE void Exchange(int32_t* a, int32_t* b)
@@ -144,6 +176,14 @@ static QISORT_INLINE void Exchange(int32_t* a, int32_t* b)
     const int32_t t = *a;
     *a = *b;
     *b = t;
+}
+
+// The pivot into its place at end, the result.
+static QISORT_INLINE int32_t Finish(int32_t* e, int32_t last, int32_t end, int32_t pivot)
+{
+    e[last] = e[end];
+    e[end] = pivot;
+    return end;
 }
 
 // The exchanges over the positions strictly between *lu and *ld, the last
@@ -217,49 +257,85 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
 
     // The first pair by the scans alone: nearly ordered ranges often have
     // none or few, and block offsets would only be read to be dropped.
-    int32_t u = NextUpStop<Isa>(up, e, first, last, p);
-    int32_t d = NextDownStop<Isa>(down, e, first, last, p);
-    int32_t end = u;
-    if (u <= d) {
-        Exchange(e + u, e + d);
-        int32_t lu = u, ld = d;  // the last pair exchanged
-        if (Isa::OFFSETS && ld - lu > BLOCK_RANGE_MIN) {
-            ExchangeBlocks<Isa>(e, &lu, &ld, p);
-            up = StopCursor{0, 0, lu + 1};
-            down = StopCursor{0, 0, ld - 1};
-        }
-        for (;;) {
-            // Both chunks used up: where the next two are all stops (equal
-            // keys), the exchanges reverse them.
-            if ((up.mask | down.mask) == 0 && down.next - up.next >= 2 * CHUNK - 1) {
-                const StopMask a = ChunkStops<Isa, true>(e + up.next, CHUNK, p);
-                const StopMask b = ChunkStops<Isa, false>(e + down.next - CHUNK + 1, CHUNK, p);
-                if ((a & b) == FULL_CHUNK) {
-                    Isa::ExchangeReversed(e + up.next, e + down.next - CHUNK + 1, CHUNK);
-                    lu = up.next + CHUNK - 1;
-                    ld = down.next - CHUNK + 1;
-                    up.next += CHUNK;
-                    down.next -= CHUNK;
-                    continue;
-                }
+    FillUp<Isa>(up, e, first, last, p);
+    int32_t u = TakeLowest(up);
+    int32_t d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
+    if (u > d) {
+        return Finish(e, last, u, pivot);
+    }
+    // Every element equal to the pivot: the exchanges pair first + k with
+    // last - 1 - k up to the middle and move no value.
+    if (u == first && d == last - 1 && AllPivot<Isa>(e, first, last - 1, p)) {
+        return first + (last - first + 1) / 2;
+    }
+    Exchange(e + u, e + d);
+    int32_t lu = u, ld = d;  // the last pair exchanged
+    if (Isa::OFFSETS && ld - lu > BLOCK_RANGE_MIN) {
+        ExchangeBlocks<Isa>(e, &lu, &ld, p);
+        up = StopCursor{0, 0, lu + 1};
+        down = StopCursor{0, 0, ld - 1};
+    }
+    for (;;) {
+        if ((up.mask | down.mask) == 0 && down.next - up.next >= 2 * CHUNK - 1) {
+            // The next two chunks lie apart: where both are all stops
+            // (equal keys), the exchanges reverse them.
+            const StopMask a = ChunkStops<Isa, true>(e + up.next, CHUNK, p);
+            const StopMask b = ChunkStops<Isa, false>(e + down.next - CHUNK + 1, CHUNK, p);
+            if ((a & b) == FULL_CHUNK) {
+                Isa::ExchangeReversed(e + up.next, e + down.next - CHUNK + 1, CHUNK);
+                lu = up.next + CHUNK - 1;
+                ld = down.next - CHUNK + 1;
+                up.next += CHUNK;
+                down.next -= CHUNK;
+                continue;
+            }
+            if (a != 0) {
                 up = StopCursor{a, up.next, up.next + CHUNK};
+            } else {
+                up.next += CHUNK;
+            }
+            if (b != 0) {
                 down = StopCursor{b, down.next - CHUNK + 1, down.next - CHUNK};
+            } else {
+                down.next -= CHUNK;
             }
-            u = NextUpStop<Isa>(up, e, first, last, p);
-            d = NextDownStop<Isa>(down, e, first, last, p);
-            if (u > d) {
-                break;
-            }
-            Exchange(e + u, e + d);
+        }
+        if (up.mask == 0) {
+            FillUp<Isa>(up, e, first, last, p);
+        }
+        if (down.mask == 0 && !FillDown<Isa>(down, e, first, last, p)) {
+            u = TakeLowest(up);
+            break;
+        }
+        if (up.base + CHUNK <= down.base) {
+            // Every stop left in the up chunk lies below every one in the
+            // down chunk: pairs until one runs out, with no crossing test.
+            StopMask um = up.mask, dm = down.mask;
+            do {
+                u = up.base + LowestBit(um);
+                um &= um - 1;
+                const int32_t k = HighestBit(dm);
+                dm ^= StopMask(1) << k;
+                d = down.base + k;
+                Exchange(e + u, e + d);
+            } while ((um != 0) & (dm != 0));
+            up.mask = um;
+            down.mask = dm;
             lu = u;
             ld = d;
+            continue;
         }
-        // After the last exchange the up scan starts at lu + 1 and stops at
-        // ld at the latest, which now holds a value not below the pivot;
-        // when both scans stopped on one element it starts past the crossing.
-        end = lu == ld ? lu + 1 : Smaller(u, ld);
+        u = TakeLowest(up);
+        d = TakeHighest(down);
+        if (u > d) {
+            break;
+        }
+        Exchange(e + u, e + d);
+        lu = u;
+        ld = d;
     }
-    e[last] = e[end];
-    e[end] = pivot;
-    return end;
+    // After the last exchange the up scan starts at lu + 1 and stops at
+    // ld at the latest, which now holds a value not below the pivot;
+    // when both scans stopped on one element it starts past the crossing.
+    return Finish(e, last, lu == ld ? lu + 1 : Smaller(u, ld), pivot);
 }

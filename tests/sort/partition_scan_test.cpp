@@ -99,7 +99,10 @@ private:
 // How many different keys a range holds.
 enum Keys { ONE_KEY, TWO_KEYS, THREE_KEYS, EIGHT_KEYS, MANY_KEYS, DISTINCT_KEYS, KEYS_COUNT };
 // How they are ordered.
-enum Order { RANDOM, ASCENDING, DESCENDING, PIPE_ORGAN, SORTED_SWAPPED, ORDER_COUNT };
+// HALVES puts the upper half, shuffled, before the lower half, shuffled,
+// and the lower half's largest last: every position is a stop for its side,
+// so whole blocks are exchanged as reversals, of values that differ.
+enum Order { RANDOM, ASCENDING, DESCENDING, PIPE_ORGAN, SORTED_SWAPPED, HALVES, ORDER_COUNT };
 // Which one ends the range, as the pivot.
 enum PivotChoice { AS_ORDERED, PIVOT_MINIMUM, PIVOT_MAXIMUM, PIVOT_COUNT };
 
@@ -155,6 +158,16 @@ std::vector<int32_t> MakeRange(std::mt19937& rng, int32_t n, Keys keys, Order or
         std::sort(v.begin(), v.end());
         for (int32_t k = 0; k < std::max(1, n / 100); ++k) std::swap(v[static_cast<size_t>(below(n))], v[static_cast<size_t>(below(n))]);
         break;
+    case HALVES: {
+        std::sort(v.begin(), v.end());
+        const auto middle = v.begin() + (n + 1) / 2;
+        std::rotate(v.begin(), middle, v.end());
+        const auto lower = v.begin() + n / 2;
+        std::shuffle(v.begin(), lower, rng);
+        std::shuffle(lower, v.end(), rng);
+        std::iter_swap(std::max_element(lower, v.end()), v.end() - 1);
+        break;
+    }
     case ORDER_COUNT:
         break;
     }
@@ -222,7 +235,7 @@ std::vector<int32_t> Lengths()
     return lengths;
 }
 
-// Every kind of range at every length, each placement in turn; short
+// Every kind of range at every length, the placements in turn; short
 // ranges many times over, since most of their cases are random.
 TEST_P(LevelTest, EveryRangeMatchesTheStraightSteps)
 {
@@ -231,7 +244,7 @@ TEST_P(LevelTest, EveryRangeMatchesTheStraightSteps)
     int64_t ranges = 0;
     int32_t placement = 0;
     for (int32_t n : Lengths()) {
-        const int32_t rounds = n <= 140 ? 8 * SCALE : n <= 1024 ? (SCALE + 2) / 3 : 1;
+        const int32_t rounds = n <= 140 ? 7 * SCALE : n <= 1024 ? (SCALE + 2) / 3 : 1;
         for (int32_t round = 0; round < rounds; ++round) {
             for (int32_t keys = 0; keys < KEYS_COUNT; ++keys) {
                 for (int32_t order = 0; order < ORDER_COUNT; ++order) {
