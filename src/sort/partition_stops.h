@@ -97,12 +97,20 @@ static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first,
                                  typename Isa::Splat pivot)
 {
     int32_t p = c.next;
-    while (last - p >= CHUNK - 1) {
-        if (Isa::AnyNotBelow(e + p, pivot)) {
-            c = StopCursor{ChunkStops<Isa, true>(e + p, CHUNK, pivot), p, p + CHUNK};
+    if (last - p >= CHUNK - 1) {
+        StopMask m = ChunkStops<Isa, true>(e + p, CHUNK, pivot);
+        for (; m == 0; m = ChunkStops<Isa, true>(e + p, CHUNK, pivot)) {
+            do {
+                p += CHUNK;
+            } while (last - p >= CHUNK - 1 && !Isa::AnyNotBelow(e + p, pivot));
+            if (last - p < CHUNK - 1) {
+                break;
+            }
+        }
+        if (m != 0) {
+            c = StopCursor{m, p, p + CHUNK};
             return;
         }
-        p += CHUNK;
     }
     StopMask m;
     if (last - first >= CHUNK - 1) {
@@ -122,12 +130,20 @@ static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t firs
                                    typename Isa::Splat pivot)
 {
     int32_t p = c.next;
-    while (p - first >= CHUNK - 1) {
-        if (Isa::AnyNotAbove(e + p - CHUNK + 1, pivot)) {
-            c = StopCursor{ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot), p - CHUNK + 1, p - CHUNK};
+    if (p - first >= CHUNK - 1) {
+        StopMask m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot);
+        for (; m == 0; m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot)) {
+            do {
+                p -= CHUNK;
+            } while (p - first >= CHUNK - 1 && !Isa::AnyNotAbove(e + p - CHUNK + 1, pivot));
+            if (p - first < CHUNK - 1) {
+                break;
+            }
+        }
+        if (m != 0) {
+            c = StopCursor{m, p - CHUNK + 1, p - CHUNK};
             return true;
         }
-        p -= CHUNK;
     }
     if (p < first) {
         c.next = p;
