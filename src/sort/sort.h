@@ -27,8 +27,9 @@ void QiSort(int32_t* array, int32_t lo, int32_t hi);
 
 // How Partition finds its scans' stops and InsertionSort its shifts: with
 // no vector instructions, or 16 elements at a time with SSE2, AVX2 or
-// AVX-512. Every level makes exactly the straight steps' exchanges, shifts
-// and calls, and returns the same positions.
+// AVX-512; at AVX2 and AVX-512 InsertionSort sorts QiSort's short ranges in
+// vector registers. Every level makes exactly the straight steps'
+// exchanges, shifts and calls, and returns the same positions.
 constexpr int32_t PARTITION_SCAN_PLAIN = 0;
 constexpr int32_t PARTITION_SCAN_SSE2 = 1;
 constexpr int32_t PARTITION_SCAN_AVX2 = 2;
