@@ -113,6 +113,7 @@
 //   posted messages, then WM_PAINT, then WM_TIMER
 //                                            queue_order_test QueueOrderTest.PaintAfterPostedMessagesBeforeTimers
 //   handles dead when their slots are reused handles_test HandleReuseTest.OldHandlesStayDeadWhenTheirSlotsAreReused
+//   keys typed past the one that ends a box  system_input_test TypedAheadTest.KeysPastTheBoxsEnterGoToTheDialog
 // Where Wine departs from the documentation the layer follows the
 // documentation, and the case skips under Wine, saying why: WM_CLOSE with a
 // disabled Cancel (c-dialog DefaultAnswerTest.CloseWithCancelDisabledPostsNothing)
