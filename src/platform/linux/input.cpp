@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 #include <utility>
@@ -59,7 +60,7 @@ protected:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-            return Blocked(WindowForObject(object));
+            return Blocked(WindowForObject(object)) || Blocked(WindowForQtWindow(object));
         case QEvent::ContextMenu:
             // The Menu key's menu comes from its key messages, as below.
             return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
@@ -107,6 +108,23 @@ private:
             running->widget->raise();
         }
         running->widget->activateWindow();
+    }
+
+    // Qt gives a clicked control the focus before any filter sees the
+    // click at the control; in a window that is not active it keeps that
+    // control as the one to focus on activation. So a click on a window
+    // the modal one disables is dropped where it enters, at Qt's window.
+    static WindowRecord* WindowForQtWindow(QObject* object)
+    {
+        if (!object->isWindowType()) {
+            return nullptr;
+        }
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->windowHandle() == object) {
+                return WindowForObject(top);
+            }
+        }
+        return nullptr;
     }
 
     static bool Blocked(WindowRecord* target)
