@@ -12,6 +12,9 @@ QISORT_PACKAGES=(
 # Further packages, one concern a line.
 QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
 QISORT_PACKAGES+=(nsis dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream unzip)  # packaging
+QISORT_PACKAGES+=(icoutils)  # qisort.exe's icon, made from the SVG
+QISORT_PACKAGES+=(python3-pefile)  # the check that Windows programs stay dynamic-base and NX-compatible
+QISORT_PACKAGES+=(wine64)  # the setup program's test in a 64-bit prefix too, as most users run Wine
 QISORT_PACKAGES+=(xclip)  # the end-to-end script reads the pane back through the clipboard
 QISORT_PACKAGES+=(tesseract-ocr tesseract-ocr-eng)  # the end-to-end script reads the timing boxes' numbers off the screen
 
