@@ -52,10 +52,12 @@ qisort_wine_gui_prefix() {
   qisort_make_prefix "$QISORT_WINEPREFIX-gui"
 }
 
-qisort_make_prefix() {
+# A 32-bit prefix unless asked for win64: with wine64 installed, Wine would
+# make 64-bit ones.
+qisort_make_prefix() {  # dir [win32|win64]
   if [ ! -f "$1/system.reg" ]; then
     echo "Creating the Wine prefix in $1"
-    WINEPREFIX=$1 wineboot --init >/dev/null 2>&1 || true
+    WINEARCH=${2:-win32} WINEPREFIX=$1 wineboot --init >/dev/null 2>&1 || true
   fi
   WINEPREFIX=$1 wineserver -w
 }

@@ -326,7 +326,9 @@ registered_in "$first"
 check_user_files "setup by hand"
 
 echo "== 3. into another folder"
+# Under a folder of the user's own.
 second='C:\Apps\qisort bench'
+mkdir -p "$WINEPREFIX/drive_c/Apps"
 silent_setup 0 "/D=$second"
 show_log
 registered_in "$second"
@@ -367,10 +369,11 @@ show_log
 check_user_files "the uninstall"
 snapshot after
 left=$(comm -13 "$work/before.files" "$work/after.files")
-user=$(for folder in "${user_folders[@]}"; do
-         dir=$(unix_path "$folder"); dir=./${dir#"$WINEPREFIX/drive_c/"}
+user=$( (for folder in "${user_folders[@]}"; do
+         dir=$(unix_path "$folder"); dir=${dir#"$WINEPREFIX/dosdevices/c:/"}; dir=./${dir#"$WINEPREFIX/drive_c/"}
          printf '%s\n' "$dir" "$dir/notes.txt" "$dir/results" "$dir/results/run 1.txt"
-       done | sort)
+       done
+       echo ./Apps) | sort)
 [ "$left" = "$user" ] || fail "files left behind: $(comm -13 <(echo "$user") <(echo "$left"))"
 left=$(comm -13 "$work/before.registry" "$work/after.registry")
 [ -z "$left" ] || fail "registry entries left behind: $left"
