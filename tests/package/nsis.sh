@@ -193,8 +193,15 @@ exe=$(unix_path "$first\\qisort.exe")
 # The Apps entry and the shortcut show the program's own icon; Wine's menu
 # builder, asked for the shortcut's, draws the application's SVG.
 [ "$(uninstall_value DisplayIcon)" = "$first\\qisort.exe,0" ] || fail "the entry's icon is not qisort.exe's"
+# In a 64-bit prefix the menu builder is a 64-bit program, which the
+# 32-bit loader does not find; Debian keeps the 64-bit one off the PATH.
+loader=wine
+[ "$arch" = win32 ] || loader=/usr/lib/wine/wine64
 env -u DISPLAY XDG_DATA_HOME="$work/xdg" XDG_CONFIG_HOME="$work/xdg" WINEDLLOVERRIDES="mscoree,mshtml=" \
-  wine winemenubuilder.exe -w 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\qisort bench.lnk' 2>>"$work/wine.log"
+  "$loader" winemenubuilder.exe -w 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\qisort bench.lnk' 2>>"$work/wine.log"
+settle
+# It records the entries it wrote; they are this test's, not the program's.
+wine_quiet reg delete 'HKCU\Software\Wine\MenuFiles' /f >/dev/null
 settle
 rsvg-convert -w 48 -h 48 -o "$work/icon-48.png" "$root/packaging/io.github.qisort.bench.svg"
 shown=$(find "$work/xdg/icons/hicolor/48x48/apps" -name '*qisort*.png' | head -n 1)
