@@ -8,8 +8,9 @@
 #      same files; the installed program worked by the end-to-end script;
 #   2. while the installed qisort.exe runs: setup and the uninstaller, run
 #      silently, change nothing, exit non-zero and say why in the log; run
-#      by hand, setup (its version in the title, the licence on its licence
-#      page) asks to close the program, installs once it is closed, and its
+#      by hand, the uninstaller asks to close the program and, cancelled,
+#      changes nothing; setup (its version in the title, the licence on its
+#      licence page) asks to close it, installs once it is closed, and its
 #      finish page's "Run qisort bench" starts it;
 #   3. installing into another folder (/D=) removes the old install there,
 #      its uninstaller too, leaving the user's files; once more into a third
@@ -286,6 +287,25 @@ echo "the uninstaller /S _?=$first: exit status $status"
 [ "$status" = 2 ] || fail "the uninstaller run in place exited with $status, not 2"
 same_as_before "the uninstaller run in place"
 refused "the uninstaller run in place"
+# By hand, as Apps starts it: on "Uninstall" it asks to close the program;
+# Cancel, then Cancel again, leave everything as it was.
+uninstaller_window() { xdotool search --onlyvisible --name '^qisort bench [0-9.]* Uninstall' 2>/dev/null; }
+uninstaller_windows() { [ "$(uninstaller_window | wc -l)" = "$1" ]; }
+press_uninstaller() {  # key, on the topmost uninstaller window
+  xdotool windowactivate --sync "$(uninstaller_window | tail -n 1)" key "$1"
+  sleep 1
+}
+wine "$(unix_path "$first\\Uninstall.exe")" 2>>"$work/wine.log"
+wait_until "the uninstaller's window" uninstaller_windows 1
+press_uninstaller Return
+wait_until "the uninstaller's question" uninstaller_windows 2
+import -window root "$shots/uninstall-running.png"
+echo "the uninstaller asks to close the program: $shots/uninstall-running.png"
+press_uninstaller Escape
+wait_until "the uninstaller's page again" uninstaller_windows 1
+press_uninstaller Escape
+wait_until "the uninstaller to end" uninstaller_windows 0
+same_as_before "the uninstaller by hand, cancelled"
 check_user_files "setup and uninstaller while the program runs"
 
 # By hand: Next, I Agree, Install; setup asks to close the program.
