@@ -37,6 +37,7 @@ pseudo-random integers, and shows the milliseconds in a message box.")
 # LICENSE is the one text of the licence: the packages' copyright files and
 # the setup program's licence page are made from it.
 set(qisort_license ${PROJECT_SOURCE_DIR}/LICENSE)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${qisort_license})
 file(STRINGS ${qisort_license} CPACK_QISORT_COPYRIGHT REGEX "^Copyright " LIMIT_COUNT 1)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
