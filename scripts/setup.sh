@@ -17,6 +17,7 @@ QISORT_PACKAGES+=(python3-pefile)  # the check that Windows programs stay dynami
 QISORT_PACKAGES+=(wine64)  # the setup program's test in a 64-bit prefix too, as most users run Wine
 QISORT_PACKAGES+=(xclip)  # the end-to-end script reads the pane back through the clipboard
 QISORT_PACKAGES+=(tesseract-ocr tesseract-ocr-eng)  # the end-to-end script reads the timing boxes' numbers off the screen
+QISORT_PACKAGES+=(qt6-wayland weston libweston-10-dev)  # the native program and its tests in a Wayland session (headless weston)
 
 qisort_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

@@ -69,6 +69,7 @@ licence=$(awk '/^License: / { n++ } n == 2 && /^ / { print }' "$copyright" | sed
 # The entry starts the packaged program and shows an icon the package brings.
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Exec)" = qisort ] || fail "Exec is \"$(entry Exec)\", not the packaged qisort"
+[ "$(entry StartupWMClass)" = "$id" ] || fail "StartupWMClass is \"$(entry StartupWMClass)\", not the id $id"
 grep -Eq '(^|;)(Utility|Development)(;|$)' <<<"$(entry Categories)" ||
   fail "Categories \"$(entry Categories)\" has neither Utility nor Development"
 icon=$(entry Icon)
@@ -97,4 +98,4 @@ zcat "$man" | sed -n '/^\.SH "EXIT STATUS"/,/^\.SH/p' | tr '\n' ' ' | grep -q '(
 echo "without a display: exit status 255, as the manual page says; $(cat "$root/no-display.err")"
 
 echo "running the unpacked $bin"
-"$here/../e2e/e2e.sh" "$bin"
+QISORT_WM_CLASS=$id "$here/../e2e/e2e.sh" "$bin"
