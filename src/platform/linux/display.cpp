@@ -185,6 +185,7 @@ QApplication* EnsureApp()
     auto* app = new QApplication(argc, argv);  // lives as long as the process
     app->setQuitOnLastWindowClosed(false);
     InstallInputRouting(app);
+    InstallAccessibility();
     return app;
 }
 

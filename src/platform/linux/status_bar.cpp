@@ -151,12 +151,14 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SETTEXT:
         state.parts.front() = StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), 0};
         bar->widget->update();
+        StatusPartChanged(bar, 0);
         return TRUE;
     case SB_SETTEXTA: {
         const size_t part = LOBYTE(wParam);
         if (part == SB_SIMPLEID || part >= state.parts.size()) return FALSE;
         state.parts[part] = StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), MAKEWORD(0, HIBYTE(LOWORD(wParam)))};
         bar->widget->update();
+        StatusPartChanged(bar, static_cast<int>(part));
         return TRUE;
     }
     case SB_GETTEXTA:

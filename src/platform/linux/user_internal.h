@@ -121,6 +121,15 @@ QApplication* EnsureApp();
 bool TearingDown();
 void SetTearingDown(bool on);
 
+// ---- accessibility (accessible.cpp) -------------------------------------------
+
+// Lets screen readers see dialogs, message boxes and status bars for what
+// they are; installed with the application.
+void InstallAccessibility();
+void ExposeAsAlert(WindowRecord* box);
+// A part's text has changed: readers that hold it are told.
+void StatusPartChanged(WindowRecord* bar, int part);
+
 // ---- ANSI text (ansi_text.cpp) -------------------------------------------------
 
 // ANSI text is in the kernel's ANSI code page (Windows-1252); characters it
