@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every variant and runs every test:
 # native (Release), native under AddressSanitizer + UBSan, and the 32-bit
-# Windows build under Wine; then the packages, installed.
+# Windows build under Wine; the fuzz targets; then the packages, installed.
 set -euo pipefail
 . "$(dirname "$0")/scripts/setup.sh"
 
@@ -30,6 +30,12 @@ for variant in native asan windows; do
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
   bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
   passed=$((passed + total - bad)) failed=$((failed + bad))
+done
+# The fuzz targets over their seeds and a fixed run of inputs after them:
+# a crash once found and kept in fuzz/corpus is tried again every time.
+echo "== fuzz"
+for target in template_reader dialog_box; do
+  if "$QISORT_ROOT/fuzz.sh" --runs 5000 "$target"; then passed=$((passed + 1)); else failed=$((failed + 1)) status=1; fi
 done
 # The packages, as package.sh writes them, checked and installed where a
 # user would put them: one test a package script.
