@@ -2,9 +2,9 @@
 # The program read through AT-SPI, as a screen reader reads it, on an X
 # display, a session bus and an accessibility bus of its own: a screen
 # reader's switch (org.a11y.Status.ScreenReaderEnabled) turns the program's
-# accessibility on, and read_tree.py presses, reads and checks. Exits 77 if
-# the buses cannot be started here, 0 if every check passes and the program
-# ends with exit code 0.
+# accessibility on, and read_tree.py starts it, presses, reads and checks.
+# Exits 77 if the buses cannot be started here, 0 if every check passes and
+# the program ends with exit code 0.
 #
 #   tests/a11y/a11y.sh COMMAND [ARGS...]
 set -euo pipefail
@@ -20,12 +20,8 @@ done
 "$PYTHON" -c 'import pyatspi' 2>/dev/null || { echo "needs pyatspi (scripts/setup.sh installs it)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/qisort-a11y.XXXXXX")
-program='' bus=''
+bus=''
 cleanup() {
-  if [ -n "$program" ] && kill -0 "$program" 2>/dev/null; then
-    kill -- "-$program" 2>/dev/null || true
-    wait "$program" 2>/dev/null || true
-  fi
   # The launcher and its bus and registry leave with the session bus.
   [ -z "$bus" ] || kill "$bus" 2>/dev/null || true
   qisort_xvfb_stop
@@ -56,17 +52,5 @@ fi
 a11y org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled variant:boolean:true \
   >/dev/null || { echo "FAIL: could not say a screen reader runs" >&2; exit 1; }
 
-setsid "$@" &
-program=$!
-status=0
-timeout 300 "$PYTHON" "$here/read_tree.py" "$TITLE" || status=$?
-[ "$status" = 0 ] || { echo "FAIL: read_tree.py ended with $status" >&2; exit 1; }
-tries=0
-while kill -0 "$program" 2>/dev/null; do
-  [ $((tries += 1)) -le 300 ] || { echo "FAIL: pressing Close did not end the program" >&2; exit 1; }
-  sleep 0.1
-done
-wait "$program" || status=$?
-program=''
-[ "$status" = 0 ] || { echo "FAIL: the program ended with exit code $status" >&2; exit 1; }
+timeout 280 "$PYTHON" "$here/read_tree.py" "$@" || { echo "FAIL: read_tree.py ended with $?" >&2; exit 1; }
 echo "a11y passed"

@@ -209,6 +209,15 @@ void ExposeAsAlert(WindowRecord* box)
     box->widget->setProperty(ALERT_PROPERTY, true);
 }
 
+void WindowNameChanged(WindowRecord* window)
+{
+    // Qt tells readers nothing of a new window title by itself.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(window->widget, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 void StatusPartChanged(WindowRecord* bar, int part)
 {
     if (!QAccessible::isActive()) {

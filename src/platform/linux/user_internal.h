@@ -127,7 +127,9 @@ void SetTearingDown(bool on);
 // they are; installed with the application.
 void InstallAccessibility();
 void ExposeAsAlert(WindowRecord* box);
-// A part's text has changed: readers that hold it are told.
+// A window's or a status part's text has changed: readers are told, as
+// the platform tells them of a new name.
+void WindowNameChanged(WindowRecord* window);
 void StatusPartChanged(WindowRecord* bar, int part);
 
 // ---- ANSI text (ansi_text.cpp) -------------------------------------------------
