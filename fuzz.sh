@@ -37,9 +37,7 @@ cmake -S "$QISORT_ROOT" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >"$dir.build.log" 2>&1 ||
   { tail -n 40 "$dir.build.log"; exit 1; }
 
-# Windows are made on Qt's offscreen platform; Qt's and fontconfig's
-# caches live until exit.
-export QT_QPA_PLATFORM=offscreen
+# fontconfig's caches live until exit.
 export LSAN_OPTIONS=suppressions=$QISORT_ROOT/cmake/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 status=0
 for t in "${targets[@]}"; do

@@ -1,9 +1,9 @@
 // DialogBoxIndirectParamA on any bytes, over Qt's offscreen platform. The
 // input lies in a GlobalAlloc block of exactly its size, which bounds the
-// read. The call fails with -1 exactly when the reader refuses the bytes or
-// the template names what the layer cannot make; otherwise the procedure
-// reads every control and ends the dialog in WM_INITDIALOG, so each input
-// returns at once and leaves no window behind.
+// read. The call either fails with -1 before the procedure sees a message,
+// or opens the dialog, which the procedure reads and ends in WM_INITDIALOG
+// so that each input returns at once; it opens only templates the reader
+// reads whole, and leaves no window behind either way.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +15,11 @@ namespace {
 
 constexpr INT_PTR ENDED_IN_INIT = 0x4E44;
 bool SawInit = false;
+int ProcCalls = 0;
 
 INT_PTR CALLBACK EndAtOnce(HWND dialog, UINT message, WPARAM, LPARAM)
 {
+    ++ProcCalls;
     if (message != WM_INITDIALOG) {
         return FALSE;
     }
@@ -51,11 +53,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     DialogTemplate read;
     const bool readable = ReadDialogTemplate(data, size, &read);
     SawInit = false;
+    ProcCalls = 0;
     const INT_PTR result = DialogBoxIndirectParamA(GetModuleHandleA(nullptr), static_cast<LPCDLGTEMPLATEA>(block),
                                                    nullptr, EndAtOnce, 0);
     GlobalFree(block);
     const bool opened = result == ENDED_IN_INIT && SawInit;
-    const bool refused = result == -1 && !SawInit;
+    const bool refused = result == -1 && ProcCalls == 0;
     if (!(opened || refused) || (opened && !readable) || FindWindowA(nullptr, nullptr) != nullptr) {
         std::abort();
     }

@@ -40,6 +40,9 @@ public:
     }
 };
 
+// The most bytes any ANSI code page spends on one UTF-16 unit (UTF-8's 3).
+constexpr size_t MAX_ANSI_BYTES_PER_UNIT = 3;
+
 int PartCount(HWND bar)
 {
     return static_cast<int>(SendMessageA(bar, SB_GETPARTS, 0, 0));
@@ -74,8 +77,9 @@ public:
         if (t != QAccessible::Name || !isValid()) {
             return QString();
         }
+        // The length is in UTF-16 units; the ANSI text may take more bytes.
         const auto units = LOWORD(SendMessageA(bar_, SB_GETTEXTLENGTHA, static_cast<WPARAM>(part_), 0));
-        std::string bytes(static_cast<size_t>(units) + 1, '\0');
+        std::string bytes(static_cast<size_t>(units) * MAX_ANSI_BYTES_PER_UNIT + 1, '\0');
         SendMessageA(bar_, SB_GETTEXTA, static_cast<WPARAM>(part_), reinterpret_cast<LPARAM>(&bytes[0]));
         return FromAnsi(bytes.c_str());
     }
