@@ -28,6 +28,8 @@
 //                        InvalidateRect, UpdateWindow
 //   gdi.cpp              stock fonts, LoadIconA, system colours
 //   clipboard.cpp        Open/Empty/CloseClipboard, SetClipboardData (CF_TEXT)
+//   accessible.cpp       no call: what screen readers see through Qt (AT-SPI):
+//                        dialogs, message boxes as alerts, status bars and parts
 #pragma once
 
 #include <cstddef>
