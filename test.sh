@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every variant and runs every test:
 # native (Release), the native tree again in Wayland sessions, native under
-# AddressSanitizer + UBSan, and the 32-bit Windows build under Wine; then
-# the packages, installed.
+# AddressSanitizer + UBSan, and the 32-bit Windows build under Wine; the fuzz
+# targets; then the packages, installed.
 set -euo pipefail
 . "$(dirname "$0")/scripts/setup.sh"
 
@@ -41,6 +41,14 @@ for variant in native wayland asan windows; do
   passed=$((passed + total - bad)) failed=$((failed + bad))
   stages+=" $variant $((total - bad))/$total;"
 done
+# The fuzz targets over their seeds and a fixed run of inputs after them:
+# a crash once found and kept in fuzz/corpus is tried again every time.
+echo "== fuzz"
+fuzzed=0
+for target in template_reader dialog_box; do
+  if "$QISORT_ROOT/fuzz.sh" --runs 5000 "$target"; then fuzzed=$((fuzzed + 1)); else failed=$((failed + 1)) status=1; fi
+done
+passed=$((passed + fuzzed)) stages+=" fuzz $fuzzed/2;"
 # The packages, as package.sh writes them, checked and installed where a
 # user would put them: one test a package script.
 echo "== packages"

@@ -18,6 +18,8 @@ QISORT_PACKAGES+=(wine64)  # the setup program's test in a 64-bit prefix too, as
 QISORT_PACKAGES+=(xclip)  # the end-to-end script reads the pane back through the clipboard
 QISORT_PACKAGES+=(tesseract-ocr tesseract-ocr-eng)  # the end-to-end script reads the timing boxes' numbers off the screen
 QISORT_PACKAGES+=(qt6-wayland weston libweston-10-dev)  # the native program and its tests in a Wayland session (headless weston)
+QISORT_PACKAGES+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)  # the screen-reader test: buses of its own, read through AT-SPI
+QISORT_PACKAGES+=(clang libclang-rt-14-dev)  # the fuzz targets: clang's libFuzzer
 
 qisort_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
