@@ -5,12 +5,13 @@ set -euo pipefail
 QISORT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QISORT_BUILD=${QISORT_BUILD:-$QISORT_ROOT/build}
 QISORT_PACKAGES=(
-  cmake g++ make pkg-config libgtest-dev libbenchmark-dev libboost-dev
+  cmake g++ make pkg-config libgtest-dev libboost-dev
   qt6-base-dev g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick openbox
 )
 # Further packages, one concern a line.
 QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
+QISORT_PACKAGES+=(nlohmann-json3-dev)  # the benchmark's JSON, header-only: natively and in the cross build
 QISORT_PACKAGES+=(nsis dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream unzip)  # packaging
 QISORT_PACKAGES+=(xclip)  # the end-to-end script reads the pane back through the clipboard
 QISORT_PACKAGES+=(tesseract-ocr tesseract-ocr-eng)  # the end-to-end script reads the timing boxes' numbers off the screen
@@ -50,11 +51,7 @@ qisort_wine_gui_prefix() {
 }
 
 qisort_make_prefix() {
-  if [ ! -f "$1/system.reg" ]; then
-    echo "Creating the Wine prefix in $1"
-    WINEPREFIX=$1 wineboot --init >/dev/null 2>&1 || true
-  fi
-  WINEPREFIX=$1 wineserver -w
+  "$QISORT_ROOT/cmake/wine-prefix.sh" "$1"
 }
 
 qisort_configure_build() {  # dir, cmake options, then optionally --target T
