@@ -16,15 +16,16 @@ RoutineId Id(Family family, int32_t level = LEVEL_CHOSEN)
     return id;
 }
 
-Bar RatioBar(const std::string& figure, const RatioEstimate& e, double bar)
+Bar RatioBar(const std::string& figure, const RatioEstimate& e, double bar,
+             BarSubject subject = BarSubject::Other)
 {
-    return {figure, Interval(e), "<= " + Fixed(bar, 2), Judge(e, bar)};
+    return {figure, Interval(e), "<= " + Fixed(bar, 2), Judge(e, bar), subject, bar};
 }
 
 Bar ExactBar(const std::string& figure, bool measured, const std::string& value, const std::string& bar, bool met)
 {
     return {figure, measured ? value : "not measured", bar,
-            measured ? (met ? Verdict::Pass : Verdict::Fail) : Verdict::NotMeasured};
+            measured ? (met ? Verdict::Pass : Verdict::Fail) : Verdict::NotMeasured, BarSubject::Other, 0};
 }
 
 // One bar over several ratios: FAIL if any is wholly above, PASS if all
@@ -47,7 +48,7 @@ Bar WorstBar(const std::string& figure, const std::vector<RatioEstimate>& ratios
                             : all > 0 && pass == all        ? Verdict::Pass
                             : all == 0 || unmeasured == all ? Verdict::NotMeasured
                                                             : Verdict::Inconclusive;
-    return {figure, Interval(worst), "<= " + Fixed(bar, 2), verdict};
+    return {figure, Interval(worst), "<= " + Fixed(bar, 2), verdict, BarSubject::Other, bar};
 }
 
 // What QiSort / std::sort may reach on the timing data at the chosen level.
@@ -113,7 +114,7 @@ std::vector<Bar> Bars(const Run& native, const std::optional<Run>& wine)
         return timing == nullptr ? RatioEstimate{} : timing->Ratio(a, b);
     };
     bars.push_back(RatioBar("QiSort / std::sort, timing data (" + level + ")", timingRatio(qi, std),
-                            StdSortBar(level, exact)));
+                            StdSortBar(level, exact), BarSubject::QiSortStdSortNative));
     if (exact && level == "avx512") {
         int32_t avx2 = 0;
         if (LevelFromName("avx2", &avx2)) {
@@ -153,7 +154,8 @@ std::vector<Bar> Bars(const Run& native, const std::optional<Run>& wine)
     bars.push_back(RatioBar("fill / std::sort, timing data", timingRatio(Id(Family::Fill), std), 0.10));
     const CaseResult* wineTiming = wine ? wine->Find(Group::Timing) : nullptr;
     bars.push_back(RatioBar("32-bit build under Wine: QiSort / std::sort, timing data",
-                            wineTiming == nullptr ? RatioEstimate{} : wineTiming->Ratio(qi, std), exact ? 0.22 : 0.90));
+                            wineTiming == nullptr ? RatioEstimate{} : wineTiming->Ratio(qi, std), exact ? 0.22 : 0.90,
+                            BarSubject::QiSortStdSortWine));
     MemoryBars(native, timing, &bars);
     return bars;
 }

@@ -336,7 +336,8 @@ TEST(RecordsTest, RunSurvivesJson)
     run.memory.push_back({RoutineId{}, true, true, false, 0, 0, -4});
     report.wine = run;
     report.wine->machine.platform = "Windows";
-    report.bars.push_back({"QiSort / std::sort", "0.795 [0.791, 0.798]", "<= 0.82", Verdict::Inconclusive});
+    report.bars.push_back({"QiSort / std::sort", "0.795 [0.791, 0.798]", "<= 0.82", Verdict::Inconclusive,
+                           BarSubject::QiSortStdSortWine, 0.82});
 
     const std::string text = ToJson(report);
     EXPECT_NE(text.find(R"(quote \" backslash \\ cr \r lf \n tab \t bell \u0007 end)"), std::string::npos) << text;
@@ -362,6 +363,8 @@ TEST(RecordsTest, RunSurvivesJson)
     ASSERT_TRUE(back.wine.has_value());
     EXPECT_EQ(back.wine->machine.platform, "Windows");
     EXPECT_EQ(back.bars.at(0).verdict, Verdict::Inconclusive);
+    EXPECT_EQ(back.bars[0].subject, BarSubject::QiSortStdSortWine);
+    EXPECT_EQ(back.bars[0].limit, 0.82);
 
     // \u escapes read back as UTF-8, and \r as a carriage return.
     std::string escaped = text;

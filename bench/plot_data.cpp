@@ -155,15 +155,15 @@ bool WriteTiming(const Report& report, const std::string& dir)
         Ratio(out, w == nullptr ? RatioEstimate{} : w->ratio);
         out << '\n';
     }
-    // The bars of QiSort / std::sort, native first, as the bars table has them.
-    std::ofstream bars(dir + "/timing_bars.dat");
-    bars << "bar figure\n";
+    // The bars QiSort / std::sort is held to, as gnuplot variables (NaN: none).
+    std::ofstream bars(dir + "/timing_bars.gp");
+    double nativeBar = NAN, wineBar = NAN;
     for (const Bar& b : report.bars) {
-        const bool wineBar = b.figure.rfind("32-bit build under Wine: QiSort / std::sort", 0) == 0;
-        if ((b.figure.rfind("QiSort / std::sort, timing data", 0) == 0 || wineBar) && b.bar.rfind("<= ", 0) == 0) {
-            bars << b.bar.substr(3) << " \"" << (wineBar ? "Wine bar " : "native bar ") << b.bar.substr(3) << "\"\n";
-        }
+        if (b.subject == BarSubject::QiSortStdSortNative) nativeBar = b.limit;
+        if (b.subject == BarSubject::QiSortStdSortWine) wineBar = b.limit;
     }
+    auto value = [](double v) { return std::isnan(v) ? std::string("NaN") : std::to_string(v); };
+    bars << "native_bar = " << value(nativeBar) << "\nwine_bar = " << value(wineBar) << '\n';
     return out && bars;
 }
 

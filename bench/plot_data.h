@@ -7,7 +7,7 @@
 
 // shape_NAME.dat (ns per element over log2 n against n), ratio_NAME.dat
 // (ratios to std::sort with their intervals), qisort_quicksort.dat (QiSort /
-// QuickSort over sizes), timing.dat and timing_bars.dat (ratios to
+// QuickSort over sizes), timing.dat and timing_bars.gp (ratios to
 // std::sort on the timing data, native and under Wine, and their bars),
 // cutoff.dat.
 bool WritePlotData(const Report& report, const std::string& dir);

@@ -422,7 +422,13 @@ void from_json(const json& j, Run& run)
 
 void to_json(json& j, const Bar& b)
 {
-    j = json{{"figure", b.figure}, {"measured", b.measured}, {"bar", b.bar}, {"verdict", VerdictName(b.verdict)}};
+    static const char* const SUBJECTS[] = {"other", "qisort/std::sort native", "qisort/std::sort wine"};
+    j = json{{"figure", b.figure},
+             {"measured", b.measured},
+             {"bar", b.bar},
+             {"verdict", VerdictName(b.verdict)},
+             {"subject", SUBJECTS[static_cast<int>(b.subject)]},
+             {"limit", b.limit}};
 }
 
 void from_json(const json& j, Bar& b)
@@ -430,6 +436,11 @@ void from_json(const json& j, Bar& b)
     j.at("figure").get_to(b.figure);
     j.at("measured").get_to(b.measured);
     j.at("bar").get_to(b.bar);
+    j.at("limit").get_to(b.limit);
+    const std::string subject = j.at("subject").get<std::string>();
+    b.subject = subject == "qisort/std::sort native" ? BarSubject::QiSortStdSortNative
+                : subject == "qisort/std::sort wine" ? BarSubject::QiSortStdSortWine
+                                                     : BarSubject::Other;
     const std::string verdict = j.at("verdict").get<std::string>();
     for (Verdict v : {Verdict::Pass, Verdict::Fail, Verdict::Inconclusive, Verdict::NotMeasured}) {
         if (verdict == VerdictName(v)) {

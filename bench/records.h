@@ -94,11 +94,16 @@ struct Run {
     const CaseResult* Find(Group group, std::optional<Shape> shape = std::nullopt, int32_t n = -1) const;
 };
 
+// What a bar is about, where a plot draws it.
+enum class BarSubject { Other, QiSortStdSortNative, QiSortStdSortWine };
+
 struct Bar {
     std::string figure;
     std::string measured;
     std::string bar;
     Verdict verdict = Verdict::NotMeasured;
+    BarSubject subject = BarSubject::Other;
+    double limit = 0;  // an upper bar on a ratio; 0 for the others
 };
 
 // bench.json: the native run, the Windows run merged in, and the bars.
