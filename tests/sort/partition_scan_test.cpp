@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "guarded_range.h"
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
 #define QISORT_POISON(p, bytes) ASAN_POISON_MEMORY_REGION(p, bytes)
@@ -295,6 +297,25 @@ TEST(PartitionScanChoiceTest, RefusesUnknownScansAndNamesEach)
     EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_SSE2), "sse2");
     EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_AVX2), "avx2");
     EXPECT_STREQ(PartitionScanName(7), "?");
+}
+
+// The guard itself: the element just before a low-flush range and the one
+// just after a high-flush range fault, and the range itself is usable.
+TEST(GuardedRangeDeathTest, TouchingOneElementOutsideFaults)
+{
+    GuardedRange room(3000);
+    for (size_t n : {size_t(1), room.Capacity()}) {
+        volatile int32_t* low = room.LowFlush(n);
+        volatile int32_t* high = room.HighFlush(n);
+        low[0] = 1;
+        low[n - 1] = 2;
+        high[0] = 3;
+        high[n - 1] = 4;
+        EXPECT_EQ(high[n - 1], 4);
+        EXPECT_EQ(high[0], n == 1 ? 4 : 3);
+        EXPECT_DEATH(low[-1] = 0, "");
+        EXPECT_DEATH((void)high[n], "");
+    }
 }
 
 }  // namespace
