@@ -1,4 +1,4 @@
-# Sourced by test.sh and run.sh: installs from Debian's packages whatever this
+# Sourced by test.sh, bench.sh, package.sh and run.sh: installs from Debian's packages whatever this
 # machine lacks, then prepares the Wine prefix once.
 set -euo pipefail
 
@@ -54,12 +54,17 @@ qisort_make_prefix() {
   "$QISORT_ROOT/cmake/wine-prefix.sh" "$1"
 }
 
-qisort_configure_build() {  # dir, cmake options, then optionally --target T
-  local dir=$1 options=() build=(); shift
+# Configures a tree from its preset in CMakePresets.json (native, asan,
+# windows) under $QISORT_BUILD and builds it, or only the targets named.
+# QISORT_JOBS caps the build's parallel jobs (default: every core).
+qisort_configure_build() {  # preset, then optionally --target T ...
+  local preset=$1 dir=$QISORT_BUILD/$1 build=() options=(); shift
   while [ $# -gt 0 ]; do
-    if [ "$1" = --target ]; then build=(--target "$2"); shift 2; else options+=("$1"); shift; fi
+    if [ "$1" = --target ]; then build+=(--target "$2"); shift 2; else options+=("$1"); shift; fi
   done
-  cmake -S "$QISORT_ROOT" -B "$dir" "${options[@]}" >"$dir.configure.log" 2>&1 ||
+  if [ "$preset" = windows ]; then options+=("-DQISORT_WINEPREFIX=$QISORT_BUILD/wineprefix"); fi
+  mkdir -p "$dir"
+  (cd "$QISORT_ROOT" && cmake --preset "$preset" -B "$dir" "${options[@]}") >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$(nproc)" "${build[@]}"
+  cmake --build "$dir" -j "${QISORT_JOBS:-$(nproc)}" "${build[@]}"
 }
