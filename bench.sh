@@ -11,6 +11,8 @@ usage: ./bench.sh [--quick] [--check]
   (none)    the full run, natively and under Wine: about four to five minutes
   --quick   a smoke run of seconds: every output checked, no figures worth quoting, no verdicts
   --check   exit with status 2 unless every bar reads PASS
+  --keep    keep this run as the one behind the README's figures: docs/bench-run.json,
+            docs/bench.md (the whole summary) and docs/bench-*.png
 Writes build/bench-summary.md, build/bench.json (docs/bench-json.md),
 build/bench-wine.json and build/plots/*.png. Redraw the plots of a saved run:
   build/native/bench/qisort-bench --plot-data=RUN.json --plot-dir=DIR
@@ -18,17 +20,18 @@ build/bench-wine.json and build/plots/*.png. Redraw the plots of a saved run:
 USAGE
 }
 
-quick=() check=()
+quick=() check=() keep=0
 for arg in "$@"; do
   case "$arg" in
     -h|--help) usage; exit 0 ;;
     --quick) quick=(--quick) ;;
     --check) check=(--check) ;;
+    --keep) keep=1 ;;
     *) echo "bench.sh: unknown argument $arg" >&2; usage >&2; exit 2 ;;
   esac
 done
-if [ ${#quick[@]} -gt 0 ] && [ ${#check[@]} -gt 0 ]; then
-  echo "bench.sh: --check judges the bars, which a --quick run does not measure" >&2
+if [ ${#quick[@]} -gt 0 ] && { [ ${#check[@]} -gt 0 ] || [ "$keep" = 1 ]; }; then
+  echo "bench.sh: a --quick run measures nothing to judge or keep" >&2
   exit 2
 fi
 
@@ -63,6 +66,18 @@ if [ -f "$QISORT_BUILD/bench.json" ] && [ ${#quick[@]} -eq 0 ]; then
   "$QISORT_BUILD/native/bench/qisort-bench" --plot-data="$QISORT_BUILD/bench.json" --plot-dir="$plots"
   gnuplot -e "dir='$plots'" "$QISORT_ROOT/bench/plots.gp"
   echo "Plots: $plots/{qisort-quicksort,timing,shapes,ratios,cutoff}.png; summary: $summary"
+  if [ "$keep" = 1 ]; then
+    cp "$QISORT_BUILD/bench.json" "$QISORT_ROOT/docs/bench-run.json"
+    { echo "# Benchmark: the whole summary of the README's run"
+      echo
+      echo "From \`./bench.sh\`; its JSON is [bench-run.json](bench-run.json) ([its layout](bench-json.md))."
+      sed 's|(plots/qisort-quicksort.png)|(bench-qisort-quicksort.png)|; /^## qisort bench summary/d' "$summary"
+    } >"$QISORT_ROOT/docs/bench.md"
+    for plot in qisort-quicksort timing shapes ratios cutoff; do
+      cp "$plots/$plot.png" "$QISORT_ROOT/docs/bench-$plot.png"
+    done
+    echo "Kept as the README's run: docs/bench-run.json, docs/bench.md, docs/bench-*.png"
+  fi
   # The answer again, where the run ends.
   echo
   sed -n '/^## qisort bench summary/,/^Why/{/^QiSort takes\|^With the plain/p}' "$summary"

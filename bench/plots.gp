@@ -108,9 +108,9 @@ stats dir."/timing.dat" using 1 nooutput
 set xrange [-0.7:STATS_max+0.7]
 load dir."/timing_bars.gp"
 plot dir."/timing.dat" using ($1-0.2):3:xticlabels(2) with boxes lc rgb native title "native (x86-64)", \
-     "" using ($1-0.2):3:4:5 with yerrorbars lc "black" pt 0 notitle, \
+     "" using ($1-0.2):3:4:5 with yerrorbars lc "black" pt 7 ps 0 notitle, \
      "" using ($1+0.2):6 with boxes lc rgb wine title "32-bit build under Wine", \
-     "" using ($1+0.2):6:7:8 with yerrorbars lc "black" pt 0 title "95% interval", \
+     "" using ($1+0.2):6:7:8 with yerrorbars lc "black" pt 7 ps 0 title "95% interval", \
      native_bar with lines lc rgb native dt 2 lw 2 title sprintf("native bar for QiSort (%.2f)", native_bar), \
      wine_bar with lines lc rgb wine dt 2 lw 2 title sprintf("Wine bar for QiSort (%.2f)", wine_bar), \
      1 with lines lc "black" lw 1 title "std::sort's time (1.0)"
