@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 
 namespace {
@@ -92,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot start the display platform \"linuxfb:fb=/nonexistent/fb0\" \\(QT_QPA_PLATFORM\\)"},
         DisplayCase{"NoneOfAList", "no-such-platform;xcb", nullptr,
                     "cannot start the display platform \"no-such-platform;xcb\" \\(QT_QPA_PLATFORM\\)"}),
-    [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A list of platforms is tried in order: the first that starts is used, and
 // nothing is said about those before it.
