@@ -42,14 +42,25 @@ void RunCutoff(int32_t* values, int32_t n, int32_t cutoff)
 }
 
 #ifdef QISORT_HAVE_LANDED
+// The landed form at the scan its own start-up would have chosen.
 void RunLandedQuickSort(int32_t* values, int32_t n, int32_t)
 {
-    LandedQuickSort(values, 0, n);
+    static const int32_t scan = LandedWidestScan();
+    switch (scan) {
+    case LANDED_SCAN_AVX2: LandedQuickSort<LANDED_SCAN_AVX2>(values, 0, n); break;
+    case LANDED_SCAN_SSE2: LandedQuickSort<LANDED_SCAN_SSE2>(values, 0, n); break;
+    default: LandedQuickSort<LANDED_SCAN_PLAIN>(values, 0, n); break;
+    }
 }
 
 void RunLandedQiSort(int32_t* values, int32_t n, int32_t)
 {
-    LandedQiSort(values, 0, n);
+    static const int32_t scan = LandedWidestScan();
+    switch (scan) {
+    case LANDED_SCAN_AVX2: LandedQiSort<LANDED_SCAN_AVX2>(values, 0, n); break;
+    case LANDED_SCAN_SSE2: LandedQiSort<LANDED_SCAN_SSE2>(values, 0, n); break;
+    default: LandedQiSort<LANDED_SCAN_PLAIN>(values, 0, n); break;
+    }
 }
 #endif
 
