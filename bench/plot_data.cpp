@@ -163,7 +163,8 @@ bool WriteTiming(const Report& report, const std::string& dir)
         if (b.subject == BarSubject::QiSortStdSortWine) wineBar = b.limit;
     }
     auto value = [](double v) { return std::isnan(v) ? std::string("NaN") : std::to_string(v); };
-    bars << "native_bar = " << value(nativeBar) << "\nwine_bar = " << value(wineBar) << '\n';
+    bars << "native_bar = " << value(nativeBar) << "\nwine_bar = " << value(wineBar)
+         << "\nhave_wine = " << (wine != nullptr ? 1 : 0) << '\n';
     return out && bars;
 }
 

@@ -107,13 +107,15 @@ set rmargin 26
 stats dir."/timing.dat" using 1 nooutput
 set xrange [-0.7:STATS_max+0.7]
 load dir."/timing_bars.gp"
-plot dir."/timing.dat" using ($1-0.2):3:xticlabels(2) with boxes lc rgb native title "native (x86-64)", \
-     "" using ($1-0.2):3:4:5 with yerrorbars lc "black" pt 7 ps 0 notitle, \
-     "" using ($1+0.2):6 with boxes lc rgb wine title "32-bit build under Wine", \
-     "" using ($1+0.2):6:7:8 with yerrorbars lc "black" pt 7 ps 0 title "95% interval", \
-     native_bar with lines lc rgb native dt 2 lw 2 title sprintf("native bar for QiSort (%.2f)", native_bar), \
-     wine_bar with lines lc rgb wine dt 2 lw 2 title sprintf("Wine bar for QiSort (%.2f)", wine_bar), \
-     1 with lines lc "black" lw 1 title "std::sort's time (1.0)"
+# Without a Windows run, its bars and bar line are left out, not drawn empty.
+wine_plot = have_wine ? \
+    '"" using ($1+0.2):6 with boxes lc rgb wine title "32-bit build under Wine", ' . \
+    '"" using ($1+0.2):7:(0):($8-$7) with vectors nohead lc "black" lw 2 notitle, ' . \
+    'wine_bar with lines lc rgb wine dt 2 lw 2 title sprintf("Wine bar for QiSort (%.2f)", wine_bar), ' : ''
+eval 'plot dir."/timing.dat" using ($1-0.2):3:xticlabels(2) with boxes lc rgb native title "native (x86-64)", ' . \
+     '"" using ($1-0.2):4:(0):($5-$4) with vectors nohead lc "black" lw 2 title "95% interval", ' . wine_plot . \
+     'native_bar with lines lc rgb native dt 2 lw 2 title sprintf("native bar for QiSort (%.2f)", native_bar), ' . \
+     '1 with lines lc "black" lw 1 title "std::sort''s time (1.0)"'
 set autoscale x
 unset rmargin
 

@@ -49,18 +49,13 @@ snapshot() {
     sort -u >"$work/$1.registry"
 }
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Creating the Wine prefix in $WINEPREFIX"
-  wineboot --init >/dev/null 2>&1 || true
-  settle
-fi
+"$root/cmake/wine-prefix.sh" "$WINEPREFIX"
 # A run cut short may have left an installation: start from a fresh prefix.
 if has_key || [ -n "$(find "$WINEPREFIX/drive_c" -iname '*qisort*' -print -quit)" ]; then
   echo "Recreating $WINEPREFIX, which holds an earlier installation"
   settle
   rm -rf "$WINEPREFIX"
-  wineboot --init >/dev/null 2>&1 || true
-  settle
+  "$root/cmake/wine-prefix.sh" "$WINEPREFIX"
 fi
 snapshot before
 
