@@ -358,19 +358,24 @@ void QuickSummary(const Report& report, std::ostream& out)
 
 std::vector<std::string> Headline(const Report& report)
 {
+    return Headline(report, "natively");
+}
+
+std::vector<std::string> Headline(const Report& report, const std::string& where)
+{
     const CaseResult* timing = report.native.Find(Group::Timing);
     const CaseResult* wine = report.wine ? report.wine->Find(Group::Timing) : nullptr;
     if (timing == nullptr || report.native.quick) {
         return {};
     }
     std::vector<std::string> lines;
-    const RatioEstimate native = timing->Ratio(QI, QUICK);
-    std::string answer = "QiSort takes " + Interval(native) + " of QuickSort's time on the timing data natively (" +
-                         report.native.machine.level + ")";
+    const RatioEstimate first = timing->Ratio(QI, QUICK);
+    std::string answer = "QiSort takes " + Interval(first) + " of QuickSort's time on the timing data " + where +
+                         " (" + report.native.machine.level + ")";
     if (wine != nullptr) {
         answer += " and " + Interval(wine->Ratio(QI, QUICK)) + " in the 32-bit build under Wine (" +
                   report.wine->machine.level + ")";
-    } else {
+    } else if (where == "natively") {
         answer += "; the 32-bit build under Wine was not measured";
     }
     lines.push_back(answer + ".");
@@ -381,7 +386,7 @@ std::vector<std::string> Headline(const Report& report)
             both += " (under Wine " + Interval(wine->Ratio(QI_PLAIN, QUICK_PLAIN)) + ")";
         }
         lines.push_back(both + ": the cut-off saves " + Saving(plain) + " of the plain quicksort's time and " +
-                        Saving(native) + " at " + report.native.machine.level + ".");
+                        Saving(first) + " at " + report.native.machine.level + ".");
     }
     return lines;
 }
@@ -450,7 +455,7 @@ void PrintRunSummary(const Run& run, std::ostream& out)
     if (run.quick) {
         QuickSummary(report, out);
     } else {
-        for (const std::string& line : Headline(report)) {
+        for (const std::string& line : Headline(report, "in this build")) {
             out << line << "\n\n";
         }
         TimingTable(report, out);
