@@ -50,7 +50,7 @@ echo "== qisort-wintime under $(wine --version)"
 (cd "$QISORT_BUILD" &&
   "$QISORT_ROOT/cmake/wine-run.sh" "$QISORT_BUILD/windows/bench/qisort-wintime.exe" "${quick[@]}" \
     --json-out=bench-wine.json --platform="Windows i686 under $(wine --version)" \
-    --load="$(cut -d' ' -f1-3 /proc/loadavg) at the start") ||
+    --load="$(cut -d' ' -f1-3 /proc/loadavg) at the start" | tr -d '\r') ||
   echo "qisort-wintime failed under Wine; its figures are missing" >&2
 
 echo "== qisort-bench"
