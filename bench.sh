@@ -80,6 +80,6 @@ if [ -f "$QISORT_BUILD/bench.json" ] && [ ${#quick[@]} -eq 0 ]; then
   fi
   # The answer again, where the run ends.
   echo
-  sed -n '/^## qisort bench summary/,/^Why/{/^QiSort takes\|^With the plain/p}' "$summary"
+  sed -n '/^## qisort bench summary/,/^Why/{/^QiSort takes\|^With the plain\|^QiSort \/ QuickSort at each/p}' "$summary"
 fi
 exit "$status"

@@ -77,6 +77,7 @@ std::vector<RoutineId> TimingRoutines()
     std::vector<RoutineId> ids = CoreRoutines();
     for (int32_t level : Levels()) {
         if (level != PARTITION_SCAN_PLAIN && level != ChosenLevel()) {
+            ids.push_back(Id(Family::QuickSort, level));
             ids.push_back(Id(Family::QiSort, level));
         }
     }

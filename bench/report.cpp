@@ -388,6 +388,23 @@ std::vector<std::string> Headline(const Report& report, const std::string& where
         lines.push_back(both + ": the cut-off saves " + Saving(plain) + " of the plain quicksort's time and " +
                         Saving(first) + " at " + report.native.machine.level + ".");
     }
+    // Every level the run forced, each QiSort against the QuickSort of its level.
+    std::string each;
+    for (const std::string& name : report.native.machine.levels) {
+        int32_t level = 0;
+        if (!LevelFromName(name, &level)) {
+            continue;
+        }
+        const bool chosen = name == report.native.machine.level;
+        const RatioEstimate e = timing->Ratio(Id(Family::QiSort, chosen ? LEVEL_CHOSEN : level),
+                                              Id(Family::QuickSort, chosen ? LEVEL_CHOSEN : level));
+        if (e.known) {
+            each += (each.empty() ? "" : ", ") + name + " " + Interval(e);
+        }
+    }
+    if (!each.empty()) {
+        lines.push_back("QiSort / QuickSort at each Partition level, the same level under both: " + each + ".");
+    }
     return lines;
 }
 
