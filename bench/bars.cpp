@@ -8,14 +8,6 @@
 
 namespace {
 
-RoutineId Id(Family family, int32_t level = LEVEL_CHOSEN)
-{
-    RoutineId id;
-    id.family = family;
-    id.level = level;
-    return id;
-}
-
 Bar RatioBar(const std::string& figure, const RatioEstimate& e, double bar,
              BarSubject subject = BarSubject::Other)
 {
@@ -65,7 +57,7 @@ void MemoryBars(const Run& native, const CaseResult* timing, std::vector<Bar>* b
 {
     const double dataBytes = timing == nullptr ? 0 : timing->n * 4.0;
     for (Family family : {Family::QuickSort, Family::QiSort}) {
-        const RoutineId id = Id(family);
+        const RoutineId id = RoutineAt(family);
         const MemoryResult* probe = nullptr;
         for (const MemoryResult& p : native.memory) {
             if (p.id == id && p.ran) {
@@ -88,7 +80,7 @@ void MemoryBars(const Run& native, const CaseResult* timing, std::vector<Bar>* b
         // No second buffer: anything near the data size would show here.
         const MemoryResult* probe = nullptr;
         for (const MemoryResult& p : native.memory) {
-            if (p.id == Id(family) && p.ran && p.peakKnown) {
+            if (p.id == RoutineAt(family) && p.ran && p.peakKnown) {
                 probe = &p;
             }
         }
@@ -108,8 +100,8 @@ std::vector<Bar> Bars(const Run& native, const std::optional<Run>& wine)
     const bool exact = Built(Family::LandedQiSort);
     const CaseResult* timing = native.Find(Group::Timing);
     const std::string level = native.machine.level;
-    const RoutineId qi = Id(Family::QiSort);
-    const RoutineId std = Id(Family::StdSort);
+    const RoutineId qi = RoutineAt(Family::QiSort);
+    const RoutineId std = RoutineAt(Family::StdSort);
     auto timingRatio = [&](const RoutineId& a, const RoutineId& b) {
         return timing == nullptr ? RatioEstimate{} : timing->Ratio(a, b);
     };
@@ -118,16 +110,16 @@ std::vector<Bar> Bars(const Run& native, const std::optional<Run>& wine)
     if (exact && level == "avx512") {
         int32_t avx2 = 0;
         if (LevelFromName("avx2", &avx2)) {
-            bars.push_back(RatioBar("QiSort (avx2) / std::sort, timing data", timingRatio(Id(Family::QiSort, avx2), std),
+            bars.push_back(RatioBar("QiSort (avx2) / std::sort, timing data", timingRatio(RoutineAt(Family::QiSort, avx2), std),
                                     StdSortBar("avx2", exact)));
         }
     }
-    bars.push_back(RatioBar("QiSort / QuickSort, timing data", timingRatio(qi, Id(Family::QuickSort)), 0.95));
+    bars.push_back(RatioBar("QiSort / QuickSort, timing data", timingRatio(qi, RoutineAt(Family::QuickSort)), 0.95));
     if (exact) {
-        bars.push_back(RatioBar("QiSort / pdqsort, timing data", timingRatio(qi, Id(Family::Pdqsort)), 0.50));
+        bars.push_back(RatioBar("QiSort / pdqsort, timing data", timingRatio(qi, RoutineAt(Family::Pdqsort)), 0.50));
     }
     // The faster Partition must not lose where its scans help least.
-    const RoutineId against = exact ? Id(Family::LandedQiSort) : Id(Family::QiSort, PARTITION_SCAN_PLAIN);
+    const RoutineId against = exact ? RoutineAt(Family::LandedQiSort) : RoutineAt(Family::QiSort, PARTITION_SCAN_PLAIN);
     const double equalBar = exact ? 1.00 : 1.03;
     for (const CaseResult& c : native.cases) {
         if (c.group == Group::Large) {
@@ -151,7 +143,7 @@ std::vector<Bar> Bars(const Run& native, const std::optional<Run>& wine)
                                     ratios, 1.00));
         }
     }
-    bars.push_back(RatioBar("fill / std::sort, timing data", timingRatio(Id(Family::Fill), std), 0.10));
+    bars.push_back(RatioBar("fill / std::sort, timing data", timingRatio(RoutineAt(Family::Fill), std), 0.10));
     const CaseResult* wineTiming = wine ? wine->Find(Group::Timing) : nullptr;
     bars.push_back(RatioBar("32-bit build under Wine: QiSort / std::sort, timing data",
                             wineTiming == nullptr ? RatioEstimate{} : wineTiming->Ratio(qi, std), exact ? 0.22 : 0.90,

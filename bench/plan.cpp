@@ -24,14 +24,6 @@ std::string OrderedReason()
     return "not run above " + std::to_string(ORDERED_MAX) + ": n^2 work, recursion n deep";
 }
 
-RoutineId Id(Family family, int32_t level = LEVEL_CHOSEN)
-{
-    RoutineId id;
-    id.family = family;
-    id.level = level;
-    return id;
-}
-
 // Rows for a case; the ordered-input skips recorded with their reason, and
 // families this build lacks left out.
 void AddRoutines(Case& c, const std::vector<RoutineId>& ids)
@@ -55,18 +47,18 @@ int32_t CopiesFor(int32_t n, int32_t spanElements)
     return std::max<int32_t>(1, spanElements / n);
 }
 
-const std::vector<RoutineId> PEERS = {Id(Family::StdSort), Id(Family::Pdqsort), Id(Family::Qsort)};
+const std::vector<RoutineId> PEERS = {RoutineAt(Family::StdSort), RoutineAt(Family::Pdqsort), RoutineAt(Family::Qsort)};
 
 // QiSort and QuickSort at the chosen level and the plain one, and the
 // landed form: the rows every comparison of shapes needs.
 std::vector<RoutineId> CoreRoutines()
 {
-    std::vector<RoutineId> ids = {Id(Family::QuickSort), Id(Family::QiSort)};
+    std::vector<RoutineId> ids = {RoutineAt(Family::QuickSort), RoutineAt(Family::QiSort)};
     if (ChosenLevel() != PARTITION_SCAN_PLAIN) {
-        ids.push_back(Id(Family::QuickSort, PARTITION_SCAN_PLAIN));
-        ids.push_back(Id(Family::QiSort, PARTITION_SCAN_PLAIN));
+        ids.push_back(RoutineAt(Family::QuickSort, PARTITION_SCAN_PLAIN));
+        ids.push_back(RoutineAt(Family::QiSort, PARTITION_SCAN_PLAIN));
     }
-    ids.push_back(Id(Family::LandedQiSort));
+    ids.push_back(RoutineAt(Family::LandedQiSort));
     return ids;
 }
 
@@ -77,11 +69,11 @@ std::vector<RoutineId> TimingRoutines()
     std::vector<RoutineId> ids = CoreRoutines();
     for (int32_t level : Levels()) {
         if (level != PARTITION_SCAN_PLAIN && level != ChosenLevel()) {
-            ids.push_back(Id(Family::QuickSort, level));
-            ids.push_back(Id(Family::QiSort, level));
+            ids.push_back(RoutineAt(Family::QuickSort, level));
+            ids.push_back(RoutineAt(Family::QiSort, level));
         }
     }
-    ids.push_back(Id(Family::LandedQuickSort));
+    ids.push_back(RoutineAt(Family::LandedQuickSort));
     return ids;
 }
 
@@ -101,7 +93,7 @@ std::vector<Case> BuildCases(const SuitePlan& plan)
         FillTimingCase(c);
         std::vector<RoutineId> ids = TimingRoutines();
         ids.insert(ids.end(), PEERS.begin(), PEERS.end());
-        ids.push_back(Id(Family::Fill));
+        ids.push_back(RoutineAt(Family::Fill));
         AddRoutines(c, ids);
         cases.push_back(std::move(c));
     }
@@ -114,8 +106,8 @@ std::vector<Case> BuildCases(const SuitePlan& plan)
         c.n = plan.quick ? 1 << 16 : TIMING_COUNT;
         c.rounds = largeRounds;
         FillCase(c, 1, SHAPE_SEED);
-        AddRoutines(c, {Id(Family::QiSort), Id(Family::QiSort, PARTITION_SCAN_PLAIN), Id(Family::LandedQiSort),
-                        Id(Family::StdSort)});
+        AddRoutines(c, {RoutineAt(Family::QiSort), RoutineAt(Family::QiSort, PARTITION_SCAN_PLAIN), RoutineAt(Family::LandedQiSort),
+                        RoutineAt(Family::StdSort)});
         cases.push_back(std::move(c));
     }
     if (plan.windows) {
@@ -134,9 +126,9 @@ std::vector<Case> BuildCases(const SuitePlan& plan)
         } else {
             FillTimingCase(c);
         }
-        std::vector<RoutineId> ids = {Id(Family::QiSort)};
+        std::vector<RoutineId> ids = {RoutineAt(Family::QiSort)};
         for (int32_t cutoff = SWEEP_FIRST; cutoff <= SWEEP_LAST; cutoff += SWEEP_STEP) {
-            RoutineId id = Id(Family::Cutoff);
+            RoutineId id = RoutineAt(Family::Cutoff);
             id.cutoff = cutoff;
             ids.push_back(id);
         }
@@ -172,7 +164,7 @@ std::vector<Case> BuildCases(const SuitePlan& plan)
         c.copies = CopiesFor(n, plan.quick ? 1 << 12 : 1 << 16);
         c.rounds = rounds;
         FillCase(c, plan.quick ? 1 : POOL, SHAPE_SEED);
-        std::vector<RoutineId> ids = {Id(Family::QuickSort), Id(Family::QiSort), Id(Family::InsertionSort)};
+        std::vector<RoutineId> ids = {RoutineAt(Family::QuickSort), RoutineAt(Family::QiSort), RoutineAt(Family::InsertionSort)};
         ids.insert(ids.end(), PEERS.begin(), PEERS.end());
         AddRoutines(c, ids);
         cases.push_back(std::move(c));

@@ -10,14 +10,6 @@
 
 namespace {
 
-RoutineId Id(Family family, int32_t level = LEVEL_CHOSEN)
-{
-    RoutineId id;
-    id.family = family;
-    id.level = level;
-    return id;
-}
-
 // gnuplot's missing value is "-" (plots.gp sets it).
 void Ratio(std::ofstream& out, const RatioEstimate& e)
 {
@@ -123,7 +115,7 @@ bool WriteQiSortQuickSort(const Run& run, const std::string& dir)
         for (const Series& s : series) {
             const CaseResult* c = run.Find(Group::Shapes, s.shape, n);
             Ratio(out, c == nullptr ? RatioEstimate{}
-                                    : c->Ratio(Id(Family::QiSort, s.level), Id(Family::QuickSort, s.level)));
+                                    : c->Ratio(RoutineAt(Family::QiSort, s.level), RoutineAt(Family::QuickSort, s.level)));
         }
         out << '\n';
     }

@@ -194,6 +194,8 @@ Machine ThisMachine(const std::string& platform, const std::string& flags, const
 // The JSON form of each record (docs/bench-json.md). Optional members are
 // left out when absent; a reader takes them as absent again.
 
+namespace {
+
 template <class T>
 void Put(json& j, const char* key, const std::optional<T>& value)
 {
@@ -210,6 +212,29 @@ void Get(const json& j, const char* key, std::optional<T>* value)
         *value = it->template get<T>();
     }
 }
+
+bool ShapeFromName(const std::string& name, Shape* shape)
+{
+    for (Shape s : {Shape::Shuffled, Shape::FewDistinct, Shape::AllEqual, Shape::Ascending, Shape::Descending,
+                    Shape::PipeOrgan, Shape::SortedSwapped}) {
+        if (name == ShapeName(s)) {
+            *shape = s;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CheckSchema(const json& j)
+{
+    const int schema = j.at("schema").get<int>();
+    if (schema != REPORT_SCHEMA) {
+        throw std::runtime_error("schema " + std::to_string(schema) + ", this bench reads " +
+                                 std::to_string(REPORT_SCHEMA));
+    }
+}
+
+}  // namespace
 
 void to_json(json& j, const RoutineId& id)
 {
@@ -315,18 +340,6 @@ void from_json(const json& j, SkippedRoutine& s)
     j.at("reason").get_to(s.reason);
 }
 
-bool ShapeFromName(const std::string& name, Shape* shape)
-{
-    for (Shape s : {Shape::Shuffled, Shape::FewDistinct, Shape::AllEqual, Shape::Ascending, Shape::Descending,
-                    Shape::PipeOrgan, Shape::SortedSwapped}) {
-        if (name == ShapeName(s)) {
-            *shape = s;
-            return true;
-        }
-    }
-    return false;
-}
-
 void to_json(json& j, const CaseResult& c)
 {
     j = json{{"group", GroupName(c.group)}, {"shape", c.ShapeLabel()}, {"n", c.n},
@@ -399,15 +412,6 @@ void to_json(json& j, const Run& run)
              {"failures", run.failures}};
 }
 
-void CheckSchema(const json& j)
-{
-    const int schema = j.at("schema").get<int>();
-    if (schema != REPORT_SCHEMA) {
-        throw std::runtime_error("schema " + std::to_string(schema) + ", this bench reads " +
-                                 std::to_string(REPORT_SCHEMA));
-    }
-}
-
 void from_json(const json& j, Run& run)
 {
     CheckSchema(j);
@@ -466,6 +470,8 @@ void from_json(const json& j, Report& report)
     j.at("bars").get_to(report.bars);
 }
 
+namespace {
+
 template <class T>
 std::string Dump(const T& value)
 {
@@ -486,6 +492,8 @@ bool Parse(const std::string& text, T* into, std::string* error)
     }
     return false;
 }
+
+}  // namespace
 
 std::string ToJson(const Run& run)
 {

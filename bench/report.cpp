@@ -8,20 +8,12 @@
 
 namespace {
 
-RoutineId Id(Family family, int32_t level = LEVEL_CHOSEN)
-{
-    RoutineId id;
-    id.family = family;
-    id.level = level;
-    return id;
-}
-
-const RoutineId QUICK = Id(Family::QuickSort);
-const RoutineId QI = Id(Family::QiSort);
-const RoutineId QUICK_PLAIN = Id(Family::QuickSort, PARTITION_SCAN_PLAIN);
-const RoutineId QI_PLAIN = Id(Family::QiSort, PARTITION_SCAN_PLAIN);
-const RoutineId STD = Id(Family::StdSort);
-const RoutineId LANDED_QI = Id(Family::LandedQiSort);
+const RoutineId QUICK = RoutineAt(Family::QuickSort);
+const RoutineId QI = RoutineAt(Family::QiSort);
+const RoutineId QUICK_PLAIN = RoutineAt(Family::QuickSort, PARTITION_SCAN_PLAIN);
+const RoutineId QI_PLAIN = RoutineAt(Family::QiSort, PARTITION_SCAN_PLAIN);
+const RoutineId STD = RoutineAt(Family::StdSort);
+const RoutineId LANDED_QI = RoutineAt(Family::LandedQiSort);
 
 std::string Nanos(const RoutineResult* r)
 {
@@ -396,8 +388,8 @@ std::vector<std::string> Headline(const Report& report, const std::string& where
             continue;
         }
         const bool chosen = name == report.native.machine.level;
-        const RatioEstimate e = timing->Ratio(Id(Family::QiSort, chosen ? LEVEL_CHOSEN : level),
-                                              Id(Family::QuickSort, chosen ? LEVEL_CHOSEN : level));
+        const RatioEstimate e = timing->Ratio(RoutineAt(Family::QiSort, chosen ? LEVEL_CHOSEN : level),
+                                              RoutineAt(Family::QuickSort, chosen ? LEVEL_CHOSEN : level));
         if (e.known) {
             each += (each.empty() ? "" : ", ") + name + " " + Interval(e);
         }

@@ -38,6 +38,15 @@ struct RoutineId {
     bool operator!=(const RoutineId& o) const { return !(*this == o); }
 };
 
+// A family's row at a level (by default the chosen one).
+inline RoutineId RoutineAt(Family family, int32_t level = LEVEL_CHOSEN)
+{
+    RoutineId id;
+    id.family = family;
+    id.level = level;
+    return id;
+}
+
 struct BenchRoutine {
     RoutineId id;
     SortFn sort = nullptr;
