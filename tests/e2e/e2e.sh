@@ -203,9 +203,15 @@ expect_exit_0() {
 # Clicks the button, waits for the box titled $2, checks it is active and
 # holds a bare number, and leaves its handle in $box.
 timing_box() {
-  local n=$1 caption=$2
-  click_left_button "$n"
-  WAIT_S=120 wait_for has_window_named "$caption" || fail "no window titled \"$caption\" opened"
+  click_left_button "$1"
+  timing_box_shown "$2" || fail "no window titled \"$2\" opened"
+}
+
+# Waits for the box titled $1 as timing_box does, whatever opened it; fails
+# only if it never opens.
+timing_box_shown() {
+  local caption=$1
+  WAIT_S=120 wait_for has_window_named "$caption" || return 1
   box=$(window_named "$caption")
   wait_for is_active "$box" || fail "the $caption box is not the active window"
   # Until it has painted, the box may show nothing readable.
@@ -268,6 +274,16 @@ settled_shot "$shots/test-quicksort.png" "$frame_x" "$frame_y" "$frame_w" "$fram
 # "Time quicksort" shows its time in a box titled "quicksort".
 idle_kb=$(peak_kb || true)  # the peak before any timing block
 timing_box 2 quicksort
+# A click on the dialog behind the box does nothing there: the box stays
+# active and the dialog's focus stays on "Time quicksort", which Space
+# presses again once the box is gone ("Test 4", clicked, would retitle it).
+click_left_button 4
+sleep 1
+wait_for is_active "$box" || fail "a click on the dialog behind the quicksort box activated the dialog"
+! has_window_named 'ID 104' || fail "a click on the dialog behind the quicksort box pressed \"Test 4\""
+dismiss_with_enter "$box" quicksort
+xdotool key space
+timing_box_shown quicksort || fail "Space after the click behind the box pressed no \"Time quicksort\": the focus moved"
 dismiss_with_enter "$box" quicksort
 
 # "Time qisort", clicked, opens a box titled "qisort"; Enter dismisses it.
@@ -322,6 +338,16 @@ has_window_named "$TITLE" || fail "Alt+Space pressed the focused button"
 xdotool key Escape
 wait_for not new_window_shows || fail "Esc did not close the system menu"
 has_window_named "$TITLE" || fail "Esc in the system menu did more than close it"
+# In the pane, the Menu key and Shift+F10 each open its context menu, which
+# Esc closes.
+xdotool mousemove "$((x + w * 150 / 250))" "$((y + h * 30 / 106))" click 1
+for keys in Menu shift+F10; do
+  xdotool key "$keys"
+  wait_for new_window_shows || fail "$keys in the pane opened no context menu"
+  xdotool key Escape
+  wait_for not new_window_shows || fail "Esc did not close the context menu that $keys opened"
+done
+xdotool mousemove "$((x + w / 2))" "$((y + h - 4))"
 xdotool key alt+F4
 expect_exit_0 Alt+F4
 echo "e2e passed"

@@ -96,7 +96,7 @@ private:
     static bool HoldsFocus(WindowRecord* button)
     {
         WindowRecord* top = TopLevelOf(button);
-        return top != nullptr && top != button && top->kind == WindowKind::Dialog &&
+        return top != nullptr && top != button && top->windowClass == &DIALOG_CLASS &&
                DialogOf(top).focus == button->handle;
     }
 };
@@ -117,15 +117,6 @@ QWidget* CreateButtonWidget(WindowRecord* button, QWidget* parent)
         }
     });
     return widget;
-}
-
-void SetButtonDefaultLook(WindowRecord* button, bool isDefault)
-{
-    const DWORD type = isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-    if ((button->style & BS_TYPEMASK) != type) {
-        button->style = (button->style & ~DWORD(BS_TYPEMASK)) | type;
-        ButtonWidget(button)->setDefault(isDefault);
-    }
 }
 
 LRESULT ButtonProc(WindowRecord* button, UINT message, WPARAM wParam, LPARAM lParam)
@@ -183,7 +174,18 @@ LRESULT ButtonProc(WindowRecord* button, UINT message, WPARAM wParam, LPARAM lPa
         state.pushed = wParam != 0;
         widget->setDown(state.pushed);
         return 0;
+    case BM_SETSTYLE: {
+        // Of the button's own style only its type is this class's to change.
+        const DWORD type = static_cast<DWORD>(wParam) & BS_TYPEMASK;
+        if ((button->style & BS_TYPEMASK) != type) {
+            button->style = (button->style & ~DWORD(BS_TYPEMASK)) | type;
+            widget->setDefault(type == BS_DEFPUSHBUTTON);
+        }
+        return 0;
+    }
     default:
         return 0;
     }
 }
+
+const WindowClass BUTTON_CLASS = {"Button", 0x0080, CreateButtonWidget, ButtonProc};

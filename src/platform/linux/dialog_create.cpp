@@ -20,9 +20,8 @@ namespace {
 // A template's point size that asks for the system's message font.
 constexpr WORD TEMPLATE_POINTS_MESSAGE_FONT = 0x7FFF;
 constexpr int MAX_FONT_PIXELS = 1000;
-constexpr WORD BUTTON_ATOM = 0x0080;
-constexpr WORD EDIT_ATOM = 0x0081;
-constexpr WORD STATIC_ATOM = 0x0082;
+// The dialog class's atom, as MAKEINTATOM(0x8002) names "#32770".
+constexpr WORD DIALOG_ATOM = 0x8002;
 
 class DialogWidget : public QWidget {
 public:
@@ -106,31 +105,20 @@ QFont TemplateFont(const DialogTemplate& t)
     return font;
 }
 
-bool ControlKind(const TemplateName& className, WindowKind* kind)
+// A registered control class: list boxes, scroll bars and combo boxes are
+// not, and a dialog is no control.
+const WindowClass* ControlClass(const TemplateName& className)
 {
-    if (className.form == TemplateName::Ordinal) {
-        switch (className.ordinal) {
-        case BUTTON_ATOM: *kind = WindowKind::Button; return true;
-        case EDIT_ATOM: *kind = WindowKind::Edit; return true;
-        case STATIC_ATOM: *kind = WindowKind::Static; return true;
-        default: return false;  // list box, scroll bar, combo box: not here
-        }
-    }
-    const QString name = FromTemplate(className.text);
-    static const struct {
-        const char* name;
-        WindowKind kind;
-    } NAMES[] = {{"Button", WindowKind::Button},
-                 {"Edit", WindowKind::Edit},
-                 {"Static", WindowKind::Static},
-                 {STATUSCLASSNAMEA, WindowKind::StatusBar}};
-    for (const auto& known : NAMES) {
-        if (name.compare(QLatin1String(known.name), Qt::CaseInsensitive) == 0) {
-            *kind = known.kind;
-            return true;
-        }
-    }
-    return false;
+    const WindowClass* found = className.form == TemplateName::Ordinal
+                                   ? FindClass(className.ordinal)
+                                   : FindClass(FromTemplate(className.text));
+    return found != &DIALOG_CLASS ? found : nullptr;
+}
+
+QWidget* CreateDialogWidget(WindowRecord* dialog, QWidget*)
+{
+    dialog->classData = std::make_unique<DialogRecord>();
+    return new DialogWidget(dialog->handle);
 }
 
 bool IsDialogClass(const TemplateName& className)
@@ -142,15 +130,17 @@ bool IsDialogClass(const TemplateName& className)
 
 }  // namespace
 
+const WindowClass DIALOG_CLASS = {"#32770", DIALOG_ATOM, CreateDialogWidget, DialogWindowProc};
+
 WindowRecord* NewDialog(DWORD style, DWORD exStyle, const QSize& client, const QPoint* windowAt, HWND owner,
                         DLGPROC proc, const QString& title, const QFont& font)
 {
-    WindowRecord* dialog = NewWindowRecord(WindowKind::Dialog);
+    WindowRecord* dialog = NewWindowRecord(DIALOG_CLASS);
     if (dialog == nullptr) {
         return nullptr;
     }
-    auto* d = new DialogRecord;
-    dialog->classData.reset(d);
+    QWidget* widget = DIALOG_CLASS.create(dialog, nullptr);
+    DialogRecord* d = &DialogOf(dialog);
     dialog->style = style;
     dialog->exStyle = exStyle;
     WindowRecord* ownerRecord = LiveWindow(owner);
@@ -163,7 +153,6 @@ WindowRecord* NewDialog(DWORD style, DWORD exStyle, const QSize& client, const Q
     DialogBaseUnits(font, &d->baseX, &d->baseY);
     AddTopLevel(dialog);
 
-    auto* widget = new DialogWidget(dialog->handle);
     dialog->widget = widget;
     BindWidget(widget, dialog);
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
@@ -204,7 +193,7 @@ WindowRecord* NewDialog(DWORD style, DWORD exStyle, const QSize& client, const Q
 
 WindowRecord* CreateControl(WindowRecord* dialog, const NewControl& made)
 {
-    WindowRecord* control = NewWindowRecord(made.kind);
+    WindowRecord* control = NewWindowRecord(*made.windowClass);
     if (control == nullptr) {
         return nullptr;
     }
@@ -213,15 +202,7 @@ WindowRecord* CreateControl(WindowRecord* dialog, const NewControl& made)
     control->id = made.id;
     control->parent = dialog;
     control->text = made.text;
-    QWidget* parent = dialog->widget;
-    QWidget* widget = nullptr;
-    switch (made.kind) {
-    case WindowKind::Button: widget = CreateButtonWidget(control, parent); break;
-    case WindowKind::Edit: widget = CreateEditWidget(control, parent); break;
-    case WindowKind::Static: widget = CreateStaticWidget(control, parent); break;
-    case WindowKind::StatusBar: widget = CreateStatusWidget(control, parent); break;
-    case WindowKind::Dialog: break;
-    }
+    QWidget* widget = made.windowClass->create(control, dialog->widget);
     control->widget = widget;
     BindWidget(widget, control);
     dialog->children.push_back(control);
@@ -253,9 +234,10 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND 
     if ((t.style & WS_CHILD) != 0 || !IsDialogClass(t.className)) {
         return -1;
     }
-    std::vector<WindowKind> kinds(t.items.size());
+    std::vector<const WindowClass*> classes(t.items.size());
     for (size_t k = 0; k < t.items.size(); ++k) {
-        if (!ControlKind(t.items[k].className, &kinds[k])) {
+        classes[k] = ControlClass(t.items[k].className);
+        if (classes[k] == nullptr) {
             return -1;
         }
     }
@@ -312,14 +294,16 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND 
     if (t.hasFont) {
         d.ownFont = NewFont(font);
         dialog->font = d.ownFont;
+        // The dialog hears of its font before it has controls.
+        DispatchToWindow(dialog, WM_SETFONT, reinterpret_cast<WPARAM>(d.ownFont), FALSE);
     }
     for (size_t k = 0; k < t.items.size(); ++k) {
         const TemplateItem& item = t.items[k];
         NewControl made;
-        made.kind = kinds[k];
+        made.windowClass = classes[k];
         made.style = item.style | WS_CHILD;
         made.exStyle = item.exStyle | WS_EX_NOPARENTNOTIFY;
-        if (made.kind == WindowKind::Edit && (made.style & WS_BORDER) != 0) {
+        if (made.windowClass == &EDIT_CLASS && (made.style & WS_BORDER) != 0) {
             made.style &= ~WS_BORDER;  // the three-dimensional look's sunken edge instead
             made.exStyle |= WS_EX_CLIENTEDGE;
         }
@@ -336,7 +320,7 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND 
         if (d.ownFont != nullptr) {
             DispatchToWindow(control, WM_SETFONT, reinterpret_cast<WPARAM>(d.ownFont), FALSE);
         }
-        if (made.kind == WindowKind::Button && (made.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && d.defId == IDOK) {
+        if (made.windowClass == &BUTTON_CLASS && (made.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && d.defId == IDOK) {
             d.defId = static_cast<WORD>(made.id);
         }
     }

@@ -2,7 +2,6 @@
 // order, the default push button, the dialog keys (IsDialogMessage) and the
 // system keys and menu.
 #include <QFont>
-#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,7 +22,7 @@ void UpdateDefaultButton(WindowRecord* dialog)
     WindowRecord* chosen = navigated != nullptr ? navigated : FindChildById(dialog, d.defId);
     for (WindowRecord* child : dialog->children) {
         if (IsPushButton(child)) {
-            SetButtonDefaultLook(child, child == chosen);
+            DispatchToWindow(child, BM_SETSTYLE, child == chosen ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
         }
     }
 }
@@ -56,37 +55,6 @@ bool AnswersDirectly(UINT message)
     return message == WM_INITDIALOG || (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC) ||
            message == WM_QUERYDRAGICON || message == WM_COMPAREITEM || message == WM_VKEYTOITEM ||
            message == WM_CHARTOITEM;
-}
-
-// The system menu of a dialog with a close box and neither a sizing frame
-// nor minimize and maximize boxes: of its items only Close can be chosen
-// (the platform's keyboard Move is not offered). It runs in a menu loop of
-// its own, between WM_ENTERMENULOOP and WM_EXITMENULOOP; Close is then
-// asked of the dialog as WM_SYSCOMMAND, as a click on the close box.
-void RunSystemMenu(WindowRecord* dialog)
-{
-    QMenu menu(dialog->widget);
-    const char* const greyed[] = {"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize"};
-    for (const char* text : greyed) {
-        menu.addAction(QString::fromLatin1(text))->setEnabled(false);
-    }
-    menu.addSeparator();
-    QAction* close = menu.addAction(QStringLiteral("&Close\tAlt+F4"));
-    QFont bold = close->font();
-    bold.setBold(true);  // the default item
-    close->setFont(bold);
-    menu.setActiveAction(close);
-    const HWND handle = dialog->handle;
-    bool closing = false;
-    QObject::connect(close, &QAction::triggered, [&closing] { closing = true; });
-    DispatchToWindow(dialog, WM_ENTERMENULOOP, FALSE, 0);
-    RunPopupMenu(&menu, dialog->widget->mapToGlobal(QPoint(0, 0)));
-    if (WindowRecord* live = LiveWindow(handle)) {
-        DispatchToWindow(live, WM_EXITMENULOOP, FALSE, 0);
-        if (closing && LiveWindow(handle) != nullptr) {
-            DispatchToWindow(live, WM_SYSCOMMAND, SC_CLOSE, 0);
-        }
-    }
 }
 
 LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam)
@@ -137,7 +105,7 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
         DefSystemKey(dialog, message, wParam, lParam);
         return 0;
     case DM_GETDEFID:
-        return MAKELONG(d.defId, DC_HASDEFID);
+        return d.ended ? 0 : MAKELONG(d.defId, DC_HASDEFID);  // an ended dialog has none
     case DM_SETDEFID:
         d.defId = static_cast<WORD>(wParam);
         UpdateDefaultButton(dialog);
@@ -163,34 +131,16 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
 
 // ---- shared -----------------------------------------------------------------------------
 
-bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const bool altHeld = (HIWORD(lParam) & KF_ALTDOWN) != 0;
-    WindowRecord* top = TopLevelOf(window);
-    if (top == nullptr) {
-        return false;
-    }
-    if (message == WM_SYSKEYDOWN && wParam == VK_F4 && altHeld) {
-        QueueMessage(MSG{top->handle, WM_SYSCOMMAND, SC_CLOSE, 0, GetTickCount(), {0, 0}});
-        return true;
-    }
-    if (message == WM_SYSCHAR && wParam == ' ' && altHeld) {
-        DispatchToWindow(top, WM_SYSCOMMAND, SC_KEYMENU, ' ');
-        return true;
-    }
-    return false;
-}
-
 bool IsPushButton(const WindowRecord* window)
 {
     const DWORD type = window->style & BS_TYPEMASK;
-    return window->kind == WindowKind::Button && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    return window->windowClass == &BUTTON_CLASS && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
 }
 
 bool IsEnabled(WindowRecord* window)
 {
     return (window->style & WS_DISABLED) == 0 &&
-           (window->kind != WindowKind::Dialog || DialogOf(window).modalDisabled == 0);
+           (window->windowClass != &DIALOG_CLASS || DialogOf(window).modalDisabled == 0);
 }
 
 void SetTitle(WindowRecord* window)
@@ -252,14 +202,14 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
     }
     UpdateDefaultButton(dialog);
     // The dialog manager selects an edit's text when it moves the focus there.
-    if (to != nullptr && byDialogManager && to->kind == WindowKind::Edit) {
-        EditSelectAll(to);
+    if (to != nullptr && byDialogManager && to->windowClass == &EDIT_CLASS) {
+        DispatchToWindow(to, EM_SETSEL, 0, -1);
     }
     const HWND toHandle = HandleOf(to);
-    if (old != nullptr && old->kind == WindowKind::Edit) {
+    if (old != nullptr && old->windowClass == &EDIT_CLASS) {
         NotifyParent(old, EN_KILLFOCUS);
     }
-    if (to != nullptr && LiveWindow(toHandle) != nullptr && d.focus == toHandle && to->kind == WindowKind::Edit) {
+    if (to != nullptr && LiveWindow(toHandle) != nullptr && d.focus == toHandle && to->windowClass == &EDIT_CLASS) {
         NotifyParent(to, EN_SETFOCUS);
     }
 }
@@ -339,7 +289,7 @@ bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
     if (msg.message != WM_KEYDOWN || target == nullptr) {
         return false;
     }
-    if (target->kind == WindowKind::Edit && (target->style & ES_MULTILINE) != 0) {
+    if (target->windowClass == &EDIT_CLASS && (target->style & ES_MULTILINE) != 0) {
         return false;
     }
     switch (msg.wParam) {
@@ -358,7 +308,7 @@ bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-        if (target->kind == WindowKind::Edit || target == dialog) {
+        if (target->windowClass == &EDIT_CLASS || target == dialog) {
             return false;  // edits move their caret
         }
         MoveGroupFocus(dialog, target, msg.wParam == VK_LEFT || msg.wParam == VK_UP);

@@ -307,14 +307,6 @@ QWidget* CreateEditWidget(WindowRecord* control, QWidget* parent)
     return edit;
 }
 
-void EditSelectAll(WindowRecord* edit)
-{
-    QPlainTextEdit* widget = EditWidget(edit);
-    QTextCursor all = widget->textCursor();
-    all.select(QTextCursor::Document);
-    widget->setTextCursor(all);
-}
-
 LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QPlainTextEdit* widget = EditWidget(edit);
@@ -325,7 +317,7 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
     const HWND handle = edit->handle;
     const bool multiline = (edit->style & ES_MULTILINE) != 0;
     WindowRecord* parent = edit->parent;
-    const bool inDialog = parent != nullptr && parent->kind == WindowKind::Dialog;
+    const bool inDialog = parent != nullptr && parent->windowClass == &DIALOG_CLASS;
     switch (message) {
     case WM_CREATE:
         SetEditText(edit, edit->text);
@@ -416,3 +408,5 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
 }
+
+const WindowClass EDIT_CLASS = {"Edit", 0x0081, CreateEditWidget, EditProc};

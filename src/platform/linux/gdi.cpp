@@ -175,6 +175,12 @@ HICON LoadIconA(HINSTANCE instance, LPCSTR name)
         kind = QStyle::SP_DesktopIcon;
     } else if (name == IDI_INFORMATION) {
         kind = QStyle::SP_MessageBoxInformation;
+    } else if (name == IDI_HAND) {
+        kind = QStyle::SP_MessageBoxCritical;
+    } else if (name == IDI_QUESTION) {
+        kind = QStyle::SP_MessageBoxQuestion;
+    } else if (name == IDI_EXCLAMATION) {
+        kind = QStyle::SP_MessageBoxWarning;
     } else {
         return nullptr;
     }

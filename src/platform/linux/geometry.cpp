@@ -61,7 +61,7 @@ QMargins NonClientOf(DWORD style, DWORD exStyle)
 QRect ClientRectOf(WindowRecord* window)
 {
     QWidget* widget = window->widget;
-    if (window->kind == WindowKind::Edit) {
+    if (window->windowClass == &EDIT_CLASS) {
         // The frame and scroll bars are the edit's non-client area, as on the
         // platform; worked out here since Qt lays the viewport out lazily.
         auto* area = static_cast<QAbstractScrollArea*>(widget);
@@ -120,7 +120,7 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
 BOOL MapDialogRect(HWND dialog, LPRECT rect)
 {
     WindowRecord* d = LiveWindow(dialog);
-    if (d == nullptr || d->kind != WindowKind::Dialog || rect == nullptr) {
+    if (d == nullptr || d->windowClass != &DIALOG_CLASS || rect == nullptr) {
         return FALSE;
     }
     const DialogRecord& units = DialogOf(d);

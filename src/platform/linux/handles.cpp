@@ -13,9 +13,6 @@ namespace {
 
 const char WINDOW_PROPERTY[] = "qsWindow";
 
-// The dialog class's atom, as MAKEINTATOM(0x8002) names "#32770".
-constexpr uintptr_t DIALOG_ATOM = 0x8002;
-
 // A handle is a slot's index in its low 16 bits and the slot's generation
 // above them; a slot's generation grows each time it is freed, so a handle
 // outlives its window without ever naming the next one. Indices start above
@@ -59,7 +56,7 @@ std::vector<WindowRecord*>& TopLevels()
 DWORD CurrentStyle(WindowRecord* window)
 {
     DWORD style = window->style;
-    if (window->kind == WindowKind::Dialog && DialogOf(window).modalDisabled > 0) {
+    if (window->windowClass == &DIALOG_CLASS && DialogOf(window).modalDisabled > 0) {
         style |= WS_DISABLED;
     }
     return style;
@@ -70,17 +67,9 @@ const std::vector<WindowRecord*>& SiblingsOf(WindowRecord* window)
     return window->parent != nullptr ? window->parent->children : TopLevels();
 }
 
-const char* ClassNameOf(const WindowRecord* window)
-{
-    switch (window->kind) {
-    case WindowKind::Dialog: return "#32770";
-    case WindowKind::Button: return "Button";
-    case WindowKind::Edit: return "Edit";
-    case WindowKind::Static: return "Static";
-    case WindowKind::StatusBar: return STATUSCLASSNAMEA;
-    }
-    return "";
-}
+// The classes every process has, as the platform registers its system and
+// common control classes.
+const WindowClass* const CLASSES[] = {&DIALOG_CLASS, &BUTTON_CLASS, &EDIT_CLASS, &STATIC_CLASS, &STATUS_BAR_CLASS};
 
 void DestroyWindowRecord(WindowRecord* window)
 {
@@ -94,6 +83,28 @@ void DestroyWindowRecord(WindowRecord* window)
 
 }  // namespace
 
+// ---- classes -----------------------------------------------------------------------
+
+const WindowClass* FindClass(const QString& name)
+{
+    for (const WindowClass* known : CLASSES) {
+        if (name.compare(QLatin1String(known->name), Qt::CaseInsensitive) == 0) {
+            return known;
+        }
+    }
+    return nullptr;
+}
+
+const WindowClass* FindClass(WORD atom)
+{
+    for (const WindowClass* known : CLASSES) {
+        if (known->atom != 0 && known->atom == atom) {
+            return known;
+        }
+    }
+    return nullptr;
+}
+
 // ---- records and handles -------------------------------------------------------
 
 DialogRecord& DialogOf(WindowRecord* dialog)
@@ -101,7 +112,7 @@ DialogRecord& DialogOf(WindowRecord* dialog)
     return *static_cast<DialogRecord*>(dialog->classData.get());
 }
 
-WindowRecord* NewWindowRecord(WindowKind kind)
+WindowRecord* NewWindowRecord(const WindowClass& windowClass)
 {
     auto& table = Slots();
     size_t slot = 0;
@@ -115,7 +126,7 @@ WindowRecord* NewWindowRecord(WindowKind kind)
         return nullptr;  // every handle in use
     }
     auto* record = new WindowRecord;
-    record->kind = kind;
+    record->windowClass = &windowClass;
     record->handle = HandleFor(slot, table[slot].generation);
     table[slot].record = record;
     return record;
@@ -228,42 +239,7 @@ void AddTopLevel(WindowRecord* window)
 
 LRESULT DispatchToWindow(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (window->kind) {
-    case WindowKind::Dialog: return DialogWindowProc(window, message, wParam, lParam);
-    case WindowKind::Button: return ButtonProc(window, message, wParam, lParam);
-    case WindowKind::Edit: return EditProc(window, message, wParam, lParam);
-    case WindowKind::Static: return StaticProc(window, message, wParam, lParam);
-    case WindowKind::StatusBar: return StatusProc(window, message, wParam, lParam);
-    }
-    return 0;
-}
-
-bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam, const QString& text,
-                       LRESULT* result)
-{
-    switch (message) {
-    case WM_GETTEXT:
-        *result = CopyAnsi(ToAnsi(text), reinterpret_cast<char*>(lParam), static_cast<int>(wParam));
-        return true;
-    case WM_GETTEXTLENGTH:
-        *result = static_cast<LRESULT>(ToAnsi(text).size());
-        return true;
-    case WM_SETFONT:
-        window->font = reinterpret_cast<HFONT>(wParam);  // kept as given, drawn only if live
-        window->widget->setFont(FontOf(window->font));
-        if (lParam != 0) window->widget->update();
-        *result = 0;
-        return true;
-    case WM_GETFONT:
-        *result = reinterpret_cast<LRESULT>(window->font);
-        return true;
-    case WM_SYSKEYDOWN:
-    case WM_SYSCHAR:
-        *result = 0;
-        return DefSystemKey(window, message, wParam, lParam);
-    default:
-        return false;
-    }
+    return window->windowClass->proc(window, message, wParam, lParam);
 }
 
 void NotifyParent(WindowRecord* control, WORD code)
@@ -376,26 +352,22 @@ int GetClassNameA(HWND window, LPSTR name, int size)
     if (w == nullptr) {
         return 0;  // the buffer untouched
     }
-    return CopyAnsi(ClassNameOf(w), name, size);
+    return CopyAnsi(w->windowClass->name, name, size);
 }
 
 HWND FindWindowA(LPCSTR className, LPCSTR windowName)
 {
-    QString wanted;
+    const WindowClass* wanted = nullptr;
     if (className != nullptr) {
         const auto atom = reinterpret_cast<uintptr_t>(className);
-        if (atom <= 0xFFFF) {
-            if (atom != DIALOG_ATOM) {
-                return nullptr;
-            }
-            wanted = QStringLiteral("#32770");
-        } else {
-            wanted = FromAnsi(className);
+        wanted = atom <= 0xFFFF ? FindClass(static_cast<WORD>(atom)) : FindClass(FromAnsi(className));
+        if (wanted == nullptr) {
+            return nullptr;  // no such class, so no such window
         }
     }
     const QString title = FromAnsi(windowName);
     for (WindowRecord* w : TopLevels()) {
-        if (className != nullptr && wanted.compare(QLatin1String(ClassNameOf(w)), Qt::CaseInsensitive) != 0) {
+        if (wanted != nullptr && w->windowClass != wanted) {
             continue;
         }
         if (windowName != nullptr && title.compare(w->text, Qt::CaseInsensitive) != 0) {

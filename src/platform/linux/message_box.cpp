@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QScreen>
-#include <QStyle>
 
 #include <algorithm>
 #include <climits>
@@ -41,7 +40,7 @@ INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         for (WindowRecord* child : w->children) {
-            if (child->kind == WindowKind::Button && (child->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            if (child->windowClass == &BUTTON_CLASS && (child->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
                 ChangeFocus(w, child, FocusBy::Program);
             }
         }
@@ -75,15 +74,15 @@ std::vector<BoxButton> BoxButtons(UINT type)
     }
 }
 
-QStyle::StandardPixmap BoxIcon(UINT type, bool* any)
+// The box's icon, as LoadIconA gives the system's; nullptr for none.
+LPCSTR BoxIcon(UINT type)
 {
-    *any = true;
     switch (type & MB_ICONMASK) {
-    case MB_ICONHAND: return QStyle::SP_MessageBoxCritical;
-    case MB_ICONQUESTION: return QStyle::SP_MessageBoxQuestion;
-    case MB_ICONEXCLAMATION: return QStyle::SP_MessageBoxWarning;
-    case MB_ICONINFORMATION: return QStyle::SP_MessageBoxInformation;
-    default: *any = false; return QStyle::SP_MessageBoxInformation;
+    case MB_ICONHAND: return IDI_HAND;
+    case MB_ICONQUESTION: return IDI_QUESTION;
+    case MB_ICONEXCLAMATION: return IDI_EXCLAMATION;
+    case MB_ICONINFORMATION: return IDI_INFORMATION;
+    default: return nullptr;
     }
 }
 
@@ -108,8 +107,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 
     // Laid out in pixels as the platform does: the box as wide as its text
     // (or its buttons), the buttons in a row centred under the text.
-    bool hasIcon = false;
-    const QStyle::StandardPixmap iconKind = BoxIcon(type, &hasIcon);
+    const LPCSTR iconName = BoxIcon(type);
+    const bool hasIcon = iconName != nullptr;
     const QRect textBounds = metrics.boundingRect(QRect(0, 0, area.width() * 5 / 8, INT_MAX / 4),
                                                   Qt::TextWordWrap | Qt::TextExpandTabs, message);
     const int textWidth = std::max(textBounds.width(), TEXT_MIN_WIDTH);
@@ -147,10 +146,10 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
         return control;
     };
     if (hasIcon) {
-        NewControl icon{WindowKind::Static, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_NOPARENTNOTIFY, ICON_STATIC_ID,
+        NewControl icon{&STATIC_CLASS, WS_CHILD | WS_VISIBLE | SS_ICON, WS_EX_NOPARENTNOTIFY, ICON_STATIC_ID,
                         QRect(MARGIN, TEXT_TOP + (contentHeight - ICON) / 2, ICON, ICON), QString()};
         if (WindowRecord* made = add(icon)) {
-            SetStaticIcon(made, QApplication::style()->standardIcon(iconKind));
+            DispatchToWindow(made, STM_SETICON, reinterpret_cast<WPARAM>(LoadIconA(nullptr, iconName)), 0);
         }
     }
     const int defaultIndex = std::min<int>(static_cast<int>((type & MB_DEFMASK) >> 8), count - 1);
@@ -158,14 +157,14 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     int x = (client.width() + 2 * FIXED_FRAME - buttonsWidth) / 2;
     for (int k = 0; k < count; ++k) {
         const DWORD kindStyle = k == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
-        add(NewControl{WindowKind::Button,
+        add(NewControl{&BUTTON_CLASS,
                        static_cast<DWORD>(WS_CHILD | WS_VISIBLE | WS_TABSTOP | (k == 0 ? WS_GROUP : 0) | kindStyle),
                        WS_EX_NOPARENTNOTIFY, buttons[k].id,
                        QRect(x, buttonsTop, buttonWidth, BUTTON_HEIGHT),
                        QString::fromLatin1(buttons[k].label)});
         x += buttonWidth + BUTTON_GAP;
     }
-    add(NewControl{WindowKind::Static, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOPREFIX, WS_EX_NOPARENTNOTIFY,
+    add(NewControl{&STATIC_CLASS, WS_CHILD | WS_VISIBLE | WS_GROUP | SS_NOPREFIX, WS_EX_NOPARENTNOTIFY,
                    TEXT_STATIC_ID, QRect(textLeft, TEXT_TOP + (contentHeight - textHeight) / 2, textWidth, textHeight),
                    message});
     d.defId = buttons[static_cast<size_t>(defaultIndex)].id;

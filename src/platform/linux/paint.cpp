@@ -108,7 +108,7 @@ HDC BeginPaint(HWND window, LPPAINTSTRUCT paint)
     std::memset(paint, 0, sizeof *paint);
     paint->hdc = dc;
     paint->fErase = FALSE;  // Qt has filled the background
-    if (w->kind == WindowKind::Dialog && DialogOf(w).painter != nullptr) {
+    if (w->windowClass == &DIALOG_CLASS && DialogOf(w).painter != nullptr) {
         dc->painter = DialogOf(w).painter;
         const QRect r = DialogOf(w).paintRect;
         paint->rcPaint = RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};

@@ -5,6 +5,15 @@
 
 namespace {
 
+struct StaticRecord : ClassRecord {
+    HICON icon = nullptr;  // STM_SETICON's
+};
+
+StaticRecord& StaticOf(WindowRecord* control)
+{
+    return *static_cast<StaticRecord*>(control->classData.get());
+}
+
 // "&&" shows one ampersand, "&x" an x (the platform underlines it).
 QString WithoutPrefixes(const QString& text)
 {
@@ -32,6 +41,7 @@ void ShowStaticText(WindowRecord* control)
 
 QWidget* CreateStaticWidget(WindowRecord* control, QWidget* parent)
 {
+    control->classData = std::make_unique<StaticRecord>();
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(0, 0, 0, 0);
@@ -41,11 +51,6 @@ QWidget* CreateStaticWidget(WindowRecord* control, QWidget* parent)
     label->setAlignment(align);
     label->setWordWrap(type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE);
     return label;
-}
-
-void SetStaticIcon(WindowRecord* control, const QIcon& icon)
-{
-    static_cast<QLabel*>(control->widget)->setPixmap(icon.pixmap(control->widget->size()));
 }
 
 LRESULT StaticProc(WindowRecord* control, UINT message, WPARAM wParam, LPARAM lParam)
@@ -62,7 +67,18 @@ LRESULT StaticProc(WindowRecord* control, UINT message, WPARAM wParam, LPARAM lP
         control->text = FromAnsi(reinterpret_cast<const char*>(lParam));
         ShowStaticText(control);
         return TRUE;
+    case STM_SETICON: {
+        auto& state = StaticOf(control);
+        const HICON previous = state.icon;
+        state.icon = reinterpret_cast<HICON>(wParam);  // kept as given, drawn only if live
+        HICON live = LiveIcon(state.icon);
+        static_cast<QLabel*>(control->widget)->setPixmap(live != nullptr ? live->icon.pixmap(control->widget->size())
+                                                                         : QPixmap());
+        return reinterpret_cast<LRESULT>(previous);
+    }
     default:
         return 0;
     }
 }
+
+const WindowClass STATIC_CLASS = {"Static", 0x0082, CreateStaticWidget, StaticProc};

@@ -202,3 +202,6 @@ void InitCommonControls(void)
 {
     // The status bar class is always there.
 }
+
+// A common control: templates name it, no atom.
+const WindowClass STATUS_BAR_CLASS = {STATUSCLASSNAMEA, 0, CreateStatusWidget, StatusProc};

@@ -23,9 +23,29 @@ class QObject;
 class QPainter;
 class QWidget;
 
-// ---- window records (handles.cpp) -------------------------------------------
+// ---- window classes and records (handles.cpp) -----------------------------------
 
-enum class WindowKind { Dialog, Button, Edit, Static, StatusBar };
+struct WindowRecord;
+
+// A window class as the platform registers it: each class's file defines
+// its row, and handles.cpp holds the table of them.
+struct WindowClass {
+    const char* name;  // as GetClassNameA gives it; templates may name it so
+    WORD atom;         // the number templates and FindWindowA may name it by; 0: none
+    // Makes the window's widget and its class record, before WM_CREATE.
+    QWidget* (*create)(WindowRecord* window, QWidget* parent);
+    LRESULT (*proc)(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
+};
+
+extern const WindowClass DIALOG_CLASS;      // dialog_create.cpp, "#32770"
+extern const WindowClass BUTTON_CLASS;      // button.cpp
+extern const WindowClass EDIT_CLASS;        // edit.cpp
+extern const WindowClass STATIC_CLASS;      // static.cpp
+extern const WindowClass STATUS_BAR_CLASS;  // status_bar.cpp
+
+// The registered class of that name (in any case) or atom; nullptr if none.
+const WindowClass* FindClass(const QString& name);
+const WindowClass* FindClass(WORD atom);
 
 // A window class's own state; each class defines its record in its own file.
 struct ClassRecord {
@@ -34,7 +54,7 @@ struct ClassRecord {
 
 struct WindowRecord {
     HWND handle = nullptr;  // the value the program holds
-    WindowKind kind = WindowKind::Dialog;
+    const WindowClass* windowClass = nullptr;
     DWORD style = 0;
     DWORD exStyle = 0;
     int id = 0;
@@ -71,7 +91,7 @@ struct DialogRecord : ClassRecord {
 DialogRecord& DialogOf(WindowRecord* dialog);
 
 // A new record with a handle of its own; DestroyWindowRecord frees both.
-WindowRecord* NewWindowRecord(WindowKind kind);
+WindowRecord* NewWindowRecord(const WindowClass& windowClass);
 // The record if the handle names a live window, else nullptr: stale, null and
 // made-up handles fail quietly. A destroyed window's handle never names a
 // live window again.
@@ -92,25 +112,26 @@ WindowRecord* FindChildById(WindowRecord* parent, int id);
 const std::vector<WindowRecord*>& TopLevelWindows();
 void AddTopLevel(WindowRecord* window);
 
-// Window procedures: a dialog's is its DialogProc before the default one.
+// The window's class procedure; a dialog's is its DialogProc before the
+// default one.
 LRESULT DispatchToWindow(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DialogWindowProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT ButtonProc(WindowRecord* button, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT StaticProc(WindowRecord* control, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam);
+// WM_COMMAND with (id, code) from a control to its parent.
+void NotifyParent(WindowRecord* control, WORD code);
+
+// ---- the default window procedure (defwnd.cpp) ---------------------------------
+
 // The default window procedure's share of a control's messages: text from
-// `text`, and the font. False for any other message.
+// `text`, the font, the system keys and the Menu key's WM_CONTEXTMENU.
+// False for any other message.
 bool DefControlMessage(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam, const QString& text,
                        LRESULT* result);
 
 // The default window procedure's system keys, for any window: Alt+F4 asks
 // its top-level window to close, Alt+Space for its system menu (through
-// WM_SYSCOMMAND). False for any other key.
+// WM_SYSCOMMAND), Shift+F10 the window itself for its context menu
+// (WM_CONTEXTMENU). False for any other key.
 bool DefSystemKey(WindowRecord* window, UINT message, WPARAM wParam, LPARAM lParam);
-
-// WM_COMMAND with (id, code) from a control to its parent.
-void NotifyParent(WindowRecord* control, WORD code);
 
 // ---- display and application (display.cpp) ---------------------------------
 
@@ -148,25 +169,47 @@ QMargins NonClientOf(DWORD style, DWORD exStyle);
 QRect ClientRectOf(WindowRecord* window);
 QPoint ClientOriginOnScreen(WindowRecord* window);  // nullptr: the screen
 
-// ---- posted messages, timers, modal loops, input (queue.cpp) ------------------
+// ---- posted messages, timers, modal loops (queue.cpp) -----------------------------
 
 void QueueMessage(const MSG& msg);
+// The oldest posted message, taken off the queue; false if none waits.
+bool TakeQueuedMessage(MSG* msg);
 void DropMessagesFor(HWND window);
 void WakeLoop();
 void KillTimersOf(HWND window);
-// Routes Qt's keys and focus changes into the layer.
-void InstallInputRouting(QApplication* app);
-bool ShiftDown();
+// WM_TIMER for the timer due longest, to its callback or window; false if
+// none is due.
+bool DispatchDueTimer();
 
 // Modal loops: the innermost is at the back.
 WindowRecord* TopModal();
-// Shows a popup menu at a screen point and runs its loop until it closes:
-// posted keys go to the menu, other posted messages to their windows.
-void RunPopupMenu(QMenu* menu, const QPoint& at);
 WindowRecord* ActiveModal();  // the innermost modal window that is showing
+// The innermost modal window not yet ended, shown or about to be: input
+// typed meanwhile is its.
+WindowRecord* RunningModal();
 // What DialogBox does once the window and its controls exist: WM_INITDIALOG,
 // the first focus, showing, the loop until EndDialog, and the teardown.
 INT_PTR RunModalDialog(WindowRecord* dialog, LPARAM initParam);
+
+// ---- input (input.cpp) ---------------------------------------------------------------
+
+// Routes Qt's keys and focus changes into the layer.
+void InstallInputRouting(QApplication* app);
+bool ShiftDown();
+bool IsKeyboardMessage(UINT message);
+// Qt's key for a virtual key; 0 for one it lacks.
+int QtKeyOf(WPARAM vk);
+// A key message as the modal loop treats it: IsDialogMessage first, then
+// DispatchMessage and TranslateMessage's character, posted or sent.
+void RouteKeyMessage(const MSG& msg, bool shift, bool posted);
+
+// ---- menus (menu.cpp) ------------------------------------------------------------------
+
+// Shows a popup menu at a screen point and runs its loop until it closes:
+// posted keys go to the menu, other posted messages to their windows.
+void RunPopupMenu(QMenu* menu, const QPoint& at);
+// The dialog's system menu, in a menu loop of its own.
+void RunSystemMenu(WindowRecord* dialog);
 
 // ---- the dialog manager (dialog_manager.cpp) ---------------------------------
 
@@ -193,7 +236,7 @@ WindowRecord* NewDialog(DWORD style, DWORD exStyle, const QSize& client, const Q
                         DLGPROC proc, const QString& title, const QFont& font);
 
 struct NewControl {
-    WindowKind kind = WindowKind::Button;
+    const WindowClass* windowClass = &BUTTON_CLASS;
     DWORD style = 0;
     DWORD exStyle = 0;
     int id = 0;
@@ -203,17 +246,6 @@ struct NewControl {
 // Creates a control of the dialog; the control's class sets itself up on
 // WM_CREATE (the status bar places itself).
 WindowRecord* CreateControl(WindowRecord* dialog, const NewControl& made);
-
-// ---- the window classes (button.cpp, edit.cpp, static.cpp, status_bar.cpp) ----
-
-// Each makes its widget and its class record.
-QWidget* CreateButtonWidget(WindowRecord* button, QWidget* parent);
-QWidget* CreateEditWidget(WindowRecord* edit, QWidget* parent);
-QWidget* CreateStaticWidget(WindowRecord* control, QWidget* parent);
-QWidget* CreateStatusWidget(WindowRecord* bar, QWidget* parent);
-void SetButtonDefaultLook(WindowRecord* button, bool isDefault);
-void EditSelectAll(WindowRecord* edit);
-void SetStaticIcon(WindowRecord* control, const QIcon& icon);
 
 // ---- gdi objects (gdi.cpp) -----------------------------------------------------
 

@@ -9,19 +9,25 @@
 //   display.cpp          starting Qt on a usable display, else one line on stderr
 //   handles.cpp          window records behind handles (index + generation):
 //                        relations, styles, class names, text, FindWindowA,
-//                        SendMessageA, the destruction of a window
+//                        SendMessageA, the destruction of a window; the table
+//                        of window classes, each row defined in its class's file
+//   defwnd.cpp           the default window procedure: text, font, the system
+//                        keys (Alt+F4, Alt+Space, Shift+F10)
 //   geometry.cpp         client and window rectangles, MapDialogRect,
 //                        MapWindowPoints, screen/client points, GetSystemMetrics
 //   ansi_text.cpp        the program's ANSI text (Windows-1252) to and from Qt's strings
-//   queue.cpp            PostMessageA, SetTimer/KillTimer (WM_TIMER only when no
-//                        posted message waits), the modal loop and its modality,
-//                        EndDialog, keys and focus from Qt, the loop of an open
-//                        popup menu
+//   queue.cpp            PostMessageA, SetTimer/KillTimer, the modal loop (posted
+//                        messages, then input and WM_PAINT, then WM_TIMER; the
+//                        dialog shown once nothing waits), EndDialog
+//   input.cpp            Qt's keys, clicks and focus changes as the platform's
+//                        messages; the modality of the layer's windows;
+//                        keybd_event and mouse_event, read by the loop in turn
+//   menu.cpp             popup menus and their loop, the system menu
 //   dialog_template.cpp  reading DLGTEMPLATE and DLGTEMPLATEEX, bounded by a block
-//   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls
+//   dialog_create.cpp    DialogBoxIndirectParamA: a dialog and its controls;
+//                        the dialog class's row
 //   dialog_manager.cpp   the default dialog procedure: focus, tab order, default
-//                        push button, dialog keys, Alt+F4 and the system menu
-//                        (Alt+Space); GetFocus/SetFocus/GetActiveWindow
+//                        push button, dialog keys; GetFocus/SetFocus/GetActiveWindow
 //   message_box.cpp      MessageBoxA
 //   button.cpp edit.cpp static.cpp status_bar.cpp   one file per window class
 //   paint.cpp            device contexts, BeginPaint/EndPaint, DrawEdge, GetPixel,
@@ -218,6 +224,7 @@ typedef struct QsBrushHandle* HBRUSH;
 #define SS_CENTER 0x00000001L
 #define SS_RIGHT 0x00000002L
 #define SS_ICON 0x00000003L
+#define STM_SETICON 0x0170
 #define SS_SIMPLE 0x0000000BL
 #define SS_LEFTNOWORDWRAP 0x0000000CL
 #define SS_TYPEMASK 0x0000001FL
@@ -271,6 +278,7 @@ typedef struct QsBrushHandle* HBRUSH;
 
 #define BM_GETSTATE 0x00F2
 #define BM_SETSTATE 0x00F3
+#define BM_SETSTYLE 0x00F4
 #define BM_CLICK 0x00F5
 #define BN_CLICKED 0
 #define BST_PUSHED 0x0004
@@ -303,15 +311,23 @@ typedef struct QsBrushHandle* HBRUSH;
 #define VK_RETURN 0x0D
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
 #define VK_LEFT 0x25
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
-#define VK_LEFT 0x25
-#define VK_UP 0x26
-#define VK_RIGHT 0x27
-#define VK_DOWN 0x28
+#define VK_APPS 0x5D
+#define VK_F1 0x70
 #define VK_F4 0x73
+#define VK_F10 0x79
+#define VK_F12 0x7B
+#define KEYEVENTF_KEYUP 0x0002
+#define MOUSEEVENTF_MOVE 0x0001
+#define MOUSEEVENTF_LEFTDOWN 0x0002
+#define MOUSEEVENTF_LEFTUP 0x0004
+#define MOUSEEVENTF_ABSOLUTE 0x8000
 
 #define IDOK 1
 #define IDCANCEL 2
@@ -342,6 +358,9 @@ typedef struct QsBrushHandle* HBRUSH;
 #define ICON_BIG 1
 #define ICON_SMALL2 2
 #define IDI_APPLICATION MAKEINTRESOURCEA(32512)
+#define IDI_HAND MAKEINTRESOURCEA(32513)
+#define IDI_QUESTION MAKEINTRESOURCEA(32514)
+#define IDI_EXCLAMATION MAKEINTRESOURCEA(32515)
 #define IDI_INFORMATION MAKEINTRESOURCEA(32516)
 
 #define BDR_RAISEDOUTER 0x0001
@@ -413,6 +432,8 @@ BOOL IsWindowEnabled(HWND window);
 HWND GetActiveWindow(void);
 HWND GetFocus(void);
 HWND SetFocus(HWND window);
+void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extraInfo);
+void mouse_event(DWORD flags, DWORD dx, DWORD dy, DWORD data, ULONG_PTR extraInfo);
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
 HICON LoadIconA(HINSTANCE instance, LPCSTR name);
 HDC BeginPaint(HWND window, LPPAINTSTRUCT paint);
