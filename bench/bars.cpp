@@ -97,7 +97,11 @@ void MemoryBars(const Run& native, const CaseResult* timing, std::vector<Bar>* b
 std::vector<Bar> Bars(const Run& native, const std::optional<Run>& wine)
 {
     std::vector<Bar> bars;
-    const bool exact = Built(Family::LandedQiSort);
+#ifdef QISORT_EXACT_PARTITION
+    const bool exact = true;
+#else
+    const bool exact = false;
+#endif
     const CaseResult* timing = native.Find(Group::Timing);
     const std::string level = native.machine.level;
     const RoutineId qi = RoutineAt(Family::QiSort);

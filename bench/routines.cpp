@@ -7,9 +7,7 @@
 #ifdef QISORT_HAVE_PDQSORT
 #include <boost/sort/pdqsort/pdqsort.hpp>
 #endif
-#ifdef QISORT_HAVE_LANDED
 #include "landed/landed_sort.h"
-#endif
 
 #include "commands/commands.h"
 #include "cutoff.h"
@@ -41,7 +39,6 @@ void RunCutoff(int32_t* values, int32_t n, int32_t cutoff)
     QiSortWithCutoff(values, 0, n, cutoff);
 }
 
-#ifdef QISORT_HAVE_LANDED
 // The landed form at the scan its own start-up would have chosen.
 void RunLandedQuickSort(int32_t* values, int32_t n, int32_t)
 {
@@ -62,7 +59,6 @@ void RunLandedQiSort(int32_t* values, int32_t n, int32_t)
     default: LandedQiSort<LANDED_SCAN_PLAIN>(values, 0, n); break;
     }
 }
-#endif
 
 void RunStdSort(int32_t* values, int32_t n, int32_t)
 {
@@ -118,13 +114,8 @@ struct FamilyRow {
 const FamilyRow FAMILIES[] = {
     {Family::QuickSort, "QuickSort", RunQuickSort, true, true},
     {Family::QiSort, "QiSort", RunQiSort, true, true},
-#ifdef QISORT_HAVE_LANDED
     {Family::LandedQuickSort, "landed QuickSort", RunLandedQuickSort, true, false},
     {Family::LandedQiSort, "landed QiSort", RunLandedQiSort, true, false},
-#else
-    {Family::LandedQuickSort, "landed QuickSort", nullptr, true, false},
-    {Family::LandedQiSort, "landed QiSort", nullptr, true, false},
-#endif
     {Family::InsertionSort, "InsertionSort", RunInsertionSort, true, true},
     {Family::Cutoff, "cut-off", RunCutoff, true, true},
     {Family::StdSort, "std::sort", RunStdSort, false, false},

@@ -22,6 +22,14 @@ static QISORT_AT_START int32_t ProcessorHasScan(int32_t scan)
     if (scan == PARTITION_SCAN_AVX2) {
         return __builtin_cpu_supports("avx2") ? 1 : 0;  // also asks whether the system saves it
     }
+    if (scan == PARTITION_SCAN_AVX512) {
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                       __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                       __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("bmi") &&
+                       __builtin_cpu_supports("bmi2") && __builtin_cpu_supports("popcnt")
+                   ? 1
+                   : 0;
+    }
 #endif
     return 0;
 }
@@ -65,6 +73,7 @@ const char* PartitionScanName(int32_t scan)
     case PARTITION_SCAN_PLAIN: return "plain";
     case PARTITION_SCAN_SSE2: return "sse2";
     case PARTITION_SCAN_AVX2: return "avx2";
+    case PARTITION_SCAN_AVX512: return "avx512";
     }
     return "?";
 }

@@ -1,13 +1,27 @@
 #include "sort/sort.h"
 
+#include "sort/insertion_variants.h"
 #include "sort/partition_variants.h"
 
 // [lo, hi) zero-based. Shifts while strictly greater, so equal values keep
 // their order. A value below the range's first element moves to the front in
 // one block; every other scan is stopped by that first element, so the inner
-// loop needs no bound test.
+// loop needs no bound test. The ranges QiSort hands over take the same
+// steps in a vector register where the processor has one.
 void InsertionSort(int32_t* array, int32_t lo, int32_t hi)
 {
+#if QISORT_BLOCK_SCANS
+    if (hi - lo < INSERTION_CUTOFF) {
+        if (partitionScan == PARTITION_SCAN_AVX512) {
+            InsertionSortAvx512(array, lo, hi);
+            return;
+        }
+        if (partitionScan == PARTITION_SCAN_AVX2) {
+            InsertionSortAvx2(array, lo, hi);
+            return;
+        }
+    }
+#endif
     int32_t* const a = array + lo;
     const int32_t n = hi - lo;
     for (int32_t i = 1; i < n; ++i) {

@@ -27,10 +27,13 @@ void QiSort(int32_t* array, int32_t lo, int32_t hi);
 
 // How Partition's two scans step: one element at a time, or blocks of 4
 // (SSE2) or 8 (AVX2) elements. Every variant stops, exchanges and returns
-// exactly as the one-at-a-time scans do.
+// exactly as the one-at-a-time scans do. At AVX2 and AVX-512 InsertionSort
+// sorts QiSort's short ranges in vector registers, shifting as it does in
+// one-element steps.
 constexpr int32_t PARTITION_SCAN_PLAIN = 0;
 constexpr int32_t PARTITION_SCAN_SSE2 = 1;
 constexpr int32_t PARTITION_SCAN_AVX2 = 2;
+constexpr int32_t PARTITION_SCAN_AVX512 = 3;
 
 // The scan Partition uses now: the widest the processor has, chosen once at
 // start-up, unless SetPartitionScan changed it.
@@ -40,5 +43,5 @@ int32_t PartitionScan();
 // nothing) if this processor or build lacks it.
 int32_t SetPartitionScan(int32_t scan);
 
-// "plain", "sse2", "avx2"; "?" for anything else.
+// "plain", "sse2", "avx2", "avx512"; "?" for anything else.
 const char* PartitionScanName(int32_t scan);

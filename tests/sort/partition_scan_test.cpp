@@ -288,7 +288,7 @@ TEST(PartitionScanChoiceTest, RefusesUnknownScansAndNamesEach)
 {
     const int32_t chosen = PartitionScan();
     EXPECT_EQ(SetPartitionScan(-1), 0);
-    EXPECT_EQ(SetPartitionScan(3), 0);
+    EXPECT_EQ(SetPartitionScan(PARTITION_SCAN_AVX512 + 1), 0);
     EXPECT_EQ(PartitionScan(), chosen);
     EXPECT_EQ(SetPartitionScan(PARTITION_SCAN_PLAIN), 1);
     EXPECT_EQ(PartitionScan(), PARTITION_SCAN_PLAIN);
