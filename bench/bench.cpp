@@ -46,12 +46,14 @@ struct Options {
     std::string jsonPath;  // "-": the JSON on stdout, everything else on stderr
     std::string winePath;  // the Windows program's JSON, merged in
     std::string plotFrom;  // only write plot tables from this JSON
+    std::string summaryFrom;  // only print the summary of this JSON
     std::string plotDir;
 };
 
 const char USAGE[] =
     "qisort-bench [--quick] [--check] [--summary-out=FILE] [--json-out=FILE|-] [--wine-json=FILE]\n"
     "qisort-bench --plot-data=RUN.json [--plot-dir=DIR]\n"
+    "qisort-bench --summary-from=RUN.json [--summary-out=FILE]\n"
     "  --quick             small sizes, two rounds: proves every output right; no figures, no verdicts\n"
     "  --check             exit 2 unless every bar reads PASS\n"
     "  --summary-out=FILE  also write the Markdown summary to FILE\n"
@@ -59,6 +61,7 @@ const char USAGE[] =
     "                      - writes it to stdout and the rows and summary to stderr\n"
     "  --wine-json=FILE    the Windows timing program's JSON, shown beside the native figures\n"
     "  --plot-data=FILE    write the plots' tables from a run's JSON into DIR (default .), nothing else\n"
+    "  --summary-from=FILE print the summary of a run's JSON again, as this build writes it\n"
     "Not a Google Benchmark program (paired rounds need every routine in one round): its\n"
     "--benchmark_* flags are not taken; --json-out is the machine-readable output.\n";
 
@@ -86,6 +89,7 @@ bool TakeOptions(int argc, char** argv, Options* options)
                    !Value(arg, "--json-out=", &options->jsonPath) &&
                    !Value(arg, "--wine-json=", &options->winePath) &&
                    !Value(arg, "--plot-data=", &options->plotFrom) &&
+                   !Value(arg, "--summary-from=", &options->summaryFrom) &&
                    !Value(arg, "--plot-dir=", &options->plotDir)) {
             if (std::strncmp(arg, "--benchmark_", 12) == 0) {
                 std::fprintf(stderr, "qisort-bench: %s is Google Benchmark's; this bench times paired rounds of "
@@ -156,6 +160,26 @@ int PlotData(const Options& options)
     return WritePlotData(report, options.plotDir.empty() ? "." : options.plotDir) ? 0 : 1;
 }
 
+int SummaryFrom(const Options& options)
+{
+    Report report;
+    std::string error;
+    if (!Load(options.summaryFrom, &report, &error)) {
+        std::fprintf(stderr, "qisort-bench: %s: %s\n", options.summaryFrom.c_str(), error.c_str());
+        return 1;
+    }
+    PrintSummary(report, std::cout);
+    if (!options.summaryPath.empty()) {
+        std::ofstream file(options.summaryPath);
+        PrintSummary(report, file);
+        if (!file) {
+            std::fprintf(stderr, "qisort-bench: cannot write %s\n", options.summaryPath.c_str());
+            return 1;
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -171,6 +195,9 @@ int main(int argc, char** argv)
     }
     if (!options.plotFrom.empty()) {
         return PlotData(options);
+    }
+    if (!options.summaryFrom.empty()) {
+        return SummaryFrom(options);
     }
     std::ostream& console = options.jsonPath == "-" ? std::cerr : std::cout;
     ChosenLevel();  // before anything forces one

@@ -72,23 +72,28 @@ void CounterSideBySide(const CaseResult& timing, std::ostream& out)
                out);
 }
 
-// The fastest cut-off here, and what it would give against the program's.
+// The fastest cut-off here, by the paired ratio that a slow spell of the
+// machine moves least, and what it would give against the program's.
 std::string CutoffNote(const CaseResult& c)
 {
     const RoutineResult* best = nullptr;
     for (const RoutineResult& r : c.routines) {
-        if (r.id.family == Family::Cutoff && !r.seconds.empty() &&
-            (best == nullptr || r.nsPerElement < best->nsPerElement)) {
+        if (r.id.family == Family::Cutoff && r.ratio.known &&
+            (best == nullptr || r.ratio.median < best->ratio.median)) {
             best = &r;
         }
     }
     if (best == nullptr) {
         return "";
     }
-    return "The program's cut-off is fixed at " + std::to_string(INSERTION_CUTOFF) +
-           " (INSERTION_CUTOFF, a constant of the program); the fastest here, cut-off " +
-           std::to_string(best->id.cutoff) + " (" + Fixed(best->nsPerElement, 2) + " ns/element), would take " +
-           Interval(best->ratio) + " of its time.";
+    const std::string fixed = "The program's cut-off is fixed at " + std::to_string(INSERTION_CUTOFF) +
+                              " (INSERTION_CUTOFF, a constant of the program); ";
+    const std::string which = "cut-off " + std::to_string(best->id.cutoff) + ", ";
+    if (best->ratio.hi < 1) {
+        return fixed + "the fastest here, " + which + "would take " + Interval(best->ratio) + " of its time.";
+    }
+    return fixed + "no other from " + std::to_string(SWEEP_FIRST) + " to " + std::to_string(SWEEP_LAST) +
+           " is clearly faster here: the best, " + which + "takes " + Interval(best->ratio) + " of its time.";
 }
 
 void TimingTable(const Report& report, std::ostream& out)
