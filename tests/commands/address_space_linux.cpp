@@ -12,13 +12,6 @@ rlimit Saved;
 // than the timing block needs.
 constexpr uint64_t SLACK = 2u << 20;
 
-// Large blocks straight from the system and back to it when freed: glibc
-// would otherwise raise its threshold after the first 10 MB block is freed
-// and keep the next one in a heap that an address-space limit cannot take
-// back.
-#if defined(__GLIBC__)
-const bool FixedMmapThreshold = mallopt(M_MMAP_THRESHOLD, 1 << 20) != 0;
-#endif
 }  // namespace
 
 uint64_t AddressSpaceInUse()

@@ -37,26 +37,31 @@ protected:
 
 // One box: a bare number under the command's caption, shown while the block
 // is held and whatever class the system grants for real time is in force;
-// afterwards the block is gone and the class is normal.
+// afterwards the block is gone and the class is normal. Three times in a
+// row, since an allocator may keep a block it has once seen freed.
 TEST_P(SystemTimingTest, HoldsBlockAndGrantedClassWhileTheBoxShows)
 {
     const DWORD granted = GrantedForRealtime();
-    const uint64_t before = AddressSpaceInUse();
-    GetParam().run();
-    const uint64_t after = AddressSpaceInUse();
-    const auto& events = RecordedEvents();
-    ASSERT_EQ(events.size(), 1u);
-    const Event& shown = events[0];
-    EXPECT_EQ(shown.op, Op::Result);
-    EXPECT_EQ(shown.caption, GetParam().caption);
-    ASSERT_FALSE(shown.text.empty());
-    EXPECT_EQ(shown.text.find_first_not_of("0123456789"), std::string::npos) << shown.text;
-    EXPECT_TRUE(shown.text == "0" || shown.text[0] != '0') << shown.text;
-    EXPECT_STREQ(GetParam().result, shown.text.c_str());
-    EXPECT_EQ(shown.priorityClass, granted) << std::hex << shown.priorityClass;
-    EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
-    EXPECT_GE(shown.addressSpace, before + BLOCK) << "the block is held while the box shows";
-    EXPECT_LT(after, before + BLOCK / 2) << "the block is released before the command returns";
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(::testing::Message() << "timing " << round);
+        RecordedEvents().clear();
+        const uint64_t before = AddressSpaceInUse();
+        GetParam().run();
+        const uint64_t after = AddressSpaceInUse();
+        const auto& events = RecordedEvents();
+        ASSERT_EQ(events.size(), 1u);
+        const Event& shown = events[0];
+        EXPECT_EQ(shown.op, Op::Result);
+        EXPECT_EQ(shown.caption, GetParam().caption);
+        ASSERT_FALSE(shown.text.empty());
+        EXPECT_EQ(shown.text.find_first_not_of("0123456789"), std::string::npos) << shown.text;
+        EXPECT_TRUE(shown.text == "0" || shown.text[0] != '0') << shown.text;
+        EXPECT_STREQ(GetParam().result, shown.text.c_str());
+        EXPECT_EQ(shown.priorityClass, granted) << std::hex << shown.priorityClass;
+        EXPECT_EQ(GetPriorityClass(GetCurrentProcess()), static_cast<DWORD>(NORMAL_PRIORITY_CLASS));
+        EXPECT_GE(shown.addressSpace, before + BLOCK) << "the block is held while the box shows";
+        EXPECT_LT(after, before + BLOCK / 2) << "the block is released before the command returns";
+    }
 }
 
 // With no room left for the block the allocation really fails: seeded but

@@ -16,8 +16,9 @@
 # folder): test-quicksort.png after "Test quicksort", qisort-box.png with the
 # "qisort" box open, failed.png of the screen when a check fails.
 # QISORT_MEMORY_OUT: if set, the program's peak resident memory (VmHWM, kB)
-# before the first timing and while the "qisort" box shows goes there, as
-# two numbers.
+# before the first timing and while the "qisort" box shows goes there, then
+# its resident memory (VmRSS, kB) after each of three "Time qisort" runs:
+# five numbers.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
 . "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
@@ -26,6 +27,7 @@ for tool in xdotool xwininfo import convert compare xclip tesseract; do
 done
 
 SORTED_LIST=$(seq -s . 1 48)  # what "Test quicksort" writes: 1.2.3...48
+FIRST_LINE="$(seq -s . 1 21)."  # the pane's first line of it, as Wine wraps it
 shots=${QISORT_SCREENSHOT_DIR:-$PWD}
 work=$(mktemp -d "${TMPDIR:-/tmp}/qisort-e2e.XXXXXX")
 
@@ -170,6 +172,11 @@ peak_kb() {
   pid=$(pgrep -s "$program" -x 'qisort|qisort\.exe' | head -n 1)
   [ -n "$pid" ] && awk '/^VmHWM:/ {print $2}' "/proc/$pid/status"
 }
+resident_kb() {
+  local pid
+  pid=$(pgrep -s "$program" -x 'qisort|qisort\.exe' | head -n 1)
+  [ -n "$pid" ] && awk '/^VmRSS:/ {print $2}' "/proc/$pid/status"
+}
 
 start_program() {
   setsid "$@" &
@@ -265,6 +272,10 @@ xdotool key ctrl+Home ctrl+shift+End ctrl+c
 wait_for clipboard_is "$SORTED_LIST" ||
   fail "the pane holds \"$(clipboard_text || true)\", not the ${#SORTED_LIST}-character list 1.2.3...48"
 kill -0 "$program" 2>/dev/null || fail "pasting with an empty clipboard ended the program"
+# The pane wraps the list where Wine's does: its first line, as Shift+End
+# from the start selects it, ends after "21.".
+xdotool key ctrl+Home shift+End ctrl+c
+wait_for clipboard_is "$FIRST_LINE" || fail "the pane's first line is \"$(clipboard_text || true)\", not 1.2.3...21."
 # The screenshot shows it as right after the press: nothing selected.
 xdotool key ctrl+Home
 click_left_button 1
@@ -291,11 +302,20 @@ timing_box 3 qisort
 if [ -n "${QISORT_MEMORY_OUT:-}" ]; then
   timing_kb=$(peak_kb || true)
   [ -n "$idle_kb" ] && [ -n "$timing_kb" ] || fail "could not read the program's peak memory"
-  echo "$idle_kb $timing_kb" >"$QISORT_MEMORY_OUT"
 fi
 park_pointer
 settled_shot "$shots/qisort-box.png" $(union_area "$frame_x $frame_y $frame_w $frame_h" "$(framed_geometry "$box")")
 dismiss_with_enter "$box" qisort
+if [ -n "${QISORT_MEMORY_OUT:-}" ]; then
+  # The block is freed as the box goes: what stays resident after each run.
+  resident=("$(resident_kb)")
+  for _ in 2 3; do
+    timing_box 3 qisort
+    dismiss_with_enter "$box" qisort
+    resident+=("$(resident_kb)")
+  done
+  echo "$idle_kb $timing_kb ${resident[*]}" >"$QISORT_MEMORY_OUT"
+fi
 
 # A click gives a button the focus but does not make it the default: the
 # next Enter is IDOK, which the dialog ignores. "Test 4" comes after it in

@@ -51,7 +51,6 @@ INT_PTR CALLBACK DriverProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         plan.steps = current.steps;
         plan.find = [dialog] { return dialog; };
         plan.stepsDone = STEPS_DONE;
-        plan.timedOut = TIMED_OUT;
         plan.watchdogMs = WATCHDOG_MS;
         BeginSteps(plan);
         current.stepping = true;

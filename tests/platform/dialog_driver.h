@@ -78,7 +78,6 @@ struct Seen {
 using Hook = std::function<INT_PTR(HWND, UINT, WPARAM, LPARAM)>;
 
 constexpr INT_PTR STEPS_DONE = 4242;  // the steps ran out with the dialog open
-constexpr INT_PTR TIMED_OUT = 4343;   // the watchdog ended it
 constexpr INT_PTR ENDED_IN_INIT = 4444;
 
 struct RunOptions {

@@ -58,7 +58,6 @@ INT_PTR RunScenario(const std::vector<Step>& steps)
     plan.steps = &steps;
     plan.find = [] { return FindWindowA(nullptr, TITLE); };
     plan.stepsDone = LEFT_OPEN;
-    plan.timedOut = TIMED_OUT;
     plan.watchdogMs = WATCHDOG_MS;
     plan.beforeTimeout = [] {
         for (const char* caption : {"qisort", "quicksort"}) {

@@ -11,9 +11,8 @@
 #include "step_runner.h"
 #include "window_text.h"
 
-// Results RunScenario can return besides the dialog's own.
+// Results RunScenario can return besides the dialog's own (and TIMED_OUT).
 constexpr INT_PTR LEFT_OPEN = 77;     // the steps ran out with the dialog open
-constexpr INT_PTR TIMED_OUT = 79;     // the watchdog had to end it
 
 // Runs RunDialog() with the steps; the dialog is found by its title before
 // the first step. Returns RunDialog's result.

@@ -37,11 +37,16 @@ BOOL EmptyClipboard(void)
 HANDLE SetClipboardData(UINT format, HANDLE memory)
 {
     size_t size = 0;
-    if (!ClipboardOpen || format != CF_TEXT || memory == nullptr || !QsGlobalBytesAvailable(memory, &size)) {
+    if (!ClipboardOpen || format != CF_TEXT || memory == nullptr) {
         return nullptr;
     }
-    const char* bytes = static_cast<const char*>(memory);
-    const std::string text(bytes, strnlen(bytes, size));
+    const char* bytes = static_cast<const char*>(GlobalLock(memory));
+    const bool readable = bytes != nullptr && QsGlobalBytesAvailable(bytes, &size);
+    const std::string text = readable ? std::string(bytes, strnlen(bytes, size)) : std::string();
+    GlobalUnlock(memory);
+    if (!readable) {
+        return nullptr;
+    }
     QGuiApplication::clipboard()->setText(FromAnsi(text.c_str()));
     GlobalFree(memory);
     return memory;

@@ -252,7 +252,11 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND 
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     }
     int baseX = 0, baseY = 0;
-    DialogBaseUnits(font, &baseX, &baseY);
+    if (t.hasFont || (t.style & DS_FIXEDSYS) != 0) {
+        DialogBaseUnits(font, &baseX, &baseY);
+    } else {
+        SystemFontBaseUnits(&baseX, &baseY);
+    }
 
     // Overlapped windows always get a caption; the dialog manager sized the
     // window for the template's own style, so the extra frame comes out of
@@ -291,6 +295,8 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND 
         return -1;
     }
     DialogRecord& d = DialogOf(dialog);
+    d.baseX = baseX;
+    d.baseY = baseY;
     if (t.hasFont) {
         d.ownFont = NewFont(font);
         dialog->font = d.ownFont;

@@ -113,7 +113,7 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
     case WM_NEXTDLGCTL:
         if (LOWORD(lParam) != 0) {
             WindowRecord* to = LiveWindow(reinterpret_cast<HWND>(wParam));
-            if (to != nullptr && to != dialog && IsSelfOrDescendant(to, dialog)) {
+            if (to != nullptr && to != dialog && IsSelfOrDescendant(to, dialog) && IsEnabled(to)) {
                 ChangeFocus(dialog, to, FocusBy::DialogManager);
             }
         } else {
@@ -122,6 +122,11 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
         return 0;
     case WM_ERASEBKGND:
         return 1;  // Qt has painted the background already
+    case WM_QUERYDRAGICON:
+        return reinterpret_cast<LRESULT>(LoadIconA(nullptr, IDI_APPLICATION));
+    case WM_CTLCOLORMSGBOX:
+    case WM_CTLCOLORSTATIC:
+        return reinterpret_cast<LRESULT>(SysColorBrush(COLOR_BTNFACE));  // the dialog's face
     default:
         return 0;
     }
@@ -168,10 +173,19 @@ LRESULT DialogWindowProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPAR
 
 // ---- focus -------------------------------------------------------------------------------
 
+// Without a tab stop the first visible, enabled control takes the focus.
 WindowRecord* FirstTabStop(WindowRecord* dialog)
 {
     const std::vector<WindowRecord*> stops = TabStops(dialog);
-    return stops.empty() ? nullptr : stops.front();
+    if (!stops.empty()) {
+        return stops.front();
+    }
+    for (WindowRecord* child : dialog->children) {
+        if ((child->style & (WS_VISIBLE | WS_DISABLED)) == WS_VISIBLE) {
+            return child;
+        }
+    }
+    return nullptr;
 }
 
 void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
@@ -188,6 +202,9 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
         return;
     }
     d.focus = HandleOf(to);
+    if (by == FocusBy::Initial) {
+        d.savedFocus = d.focus;
+    }
     d.navigatedDefault = by == FocusBy::DialogManager && to != nullptr && IsPushButton(to) ? to->handle : nullptr;
     // The focus cue moves with the focus.
     if (old != nullptr) old->widget->update();
@@ -344,11 +361,18 @@ HWND SetFocus(HWND window)
     if (w == nullptr) {
         return nullptr;
     }
+    // A disabled window, or one inside a disabled one, refuses the focus.
+    for (WindowRecord* up = w; up != nullptr; up = up->parent) {
+        if (!IsEnabled(up)) {
+            return nullptr;
+        }
+    }
     WindowRecord* top = TopLevelOf(w);
     if (w == top) {
-        // The dialog passes its focus on to the control that last had it.
-        WindowRecord* control = LiveWindow(DialogOf(top).focus);
-        if (control == nullptr) {
+        // The dialog passes its focus on to the control the dialog manager
+        // gave it at set-up, else to the first tab stop, whichever has it now.
+        WindowRecord* control = LiveWindow(DialogOf(top).savedFocus);
+        if (control == nullptr || !IsEnabled(control)) {
             control = FirstTabStop(top);
         }
         if (control != nullptr) {

@@ -1,13 +1,16 @@
-// The "Edit" class over QPlainTextEdit: text with CR LF line breaks,
-// selections in the program's positions, typed bytes, line counts.
+// The "Edit" class over QPlainTextEdit: text with the platform's line
+// breaks, selections in the program's positions, typed bytes, line counts.
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -34,15 +37,65 @@ QPlainTextEdit* EditWidget(WindowRecord* edit)
     return static_cast<QPlainTextEdit*>(edit->widget);
 }
 
+// The platform's edit metrics on Qt's own look: a bordered edit's sunken
+// client edge is two pixels, its scroll bars are the platform's 17, and the
+// text starts 4 pixels into the client; a line takes a character only if
+// one more character and a pixel would still fit before the right margin,
+// as Wine wraps (observed with the pane's fixed font).
+constexpr int CLIENT_EDGE = 2;
+constexpr int SCROLL_BAR_EXTENT = 17;
+constexpr int DOCUMENT_MARGIN = 1;  // on every side of the text, the top included
+constexpr int SIDE_MARGIN = 3;      // beside the document's, left and right
+constexpr int WRAP_SLACK = 1;
+
+class EditMetricsStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent) {
+            return SCROLL_BAR_EXTENT;
+        }
+        if (metric == PM_DefaultFrameWidth && qobject_cast<const QPlainTextEdit*>(widget) != nullptr) {
+            return CLIENT_EDGE;
+        }
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* EditStyle()
+{
+    static EditMetricsStyle* style = new EditMetricsStyle;  // lives as long as Qt does
+    return style;
+}
+
 // Qt's editor where the platform's edit behaves otherwise. Pastes take only
 // text the clipboard holds (Qt 6.4's own paste crashes on an empty
 // clipboard); a middle click pastes nothing, there being no X selection on
 // the platform; the context menu comes through WM_CONTEXTMENU.
 class PlatformEdit final : public QPlainTextEdit {
 public:
-    explicit PlatformEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+    explicit PlatformEdit(QWidget* parent) : QPlainTextEdit(parent)
+    {
+        setStyle(EditStyle());
+        verticalScrollBar()->setStyle(EditStyle());
+        horizontalScrollBar()->setStyle(EditStyle());
+        setBackgroundRole(QPalette::Base);  // the margins are the edit's, not the dialog's
+        setAutoFillBackground(true);
+        document()->setDocumentMargin(DOCUMENT_MARGIN);
+        SetMargins();
+    }
+
+    QMargins TextMargins() const { return viewportMargins(); }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        QPlainTextEdit::changeEvent(event);
+        if (event->type() == QEvent::FontChange) {
+            SetMargins();
+        }
+    }
+
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->matches(QKeySequence::Paste)) {
@@ -97,41 +150,96 @@ protected:
             QPlainTextEdit::insertFromMimeData(source);
         }
     }
+
+private:
+    void SetMargins()
+    {
+        const QFontMetrics metrics(font());
+        const int character =
+            QFontInfo(font()).fixedPitch() ? metrics.horizontalAdvance(QLatin1Char('x')) : metrics.averageCharWidth();
+        // Qt's layout keeps the caret's width clear at the right already.
+        const int reserve = character + WRAP_SLACK - cursorWidth();
+        setViewportMargins(SIDE_MARGIN, 0, SIDE_MARGIN + reserve, 0);
+    }
 };
 
-QString ShownText(const QString& text)
+// The platform's edit breaks a line at CR LF, at the CR CR LF it writes for
+// a wrapped line, and at a bare LF; a bare CR is a character of its line.
+// Each block of the document ends in one break, whose length in the
+// program's text its user state keeps (typed breaks are CR LF); a bare CR
+// shows as the sign for it, since Qt would start a block there.
+constexpr int CR_LF = 2;
+constexpr QChar CR_SIGN(0x240D);
+
+int BreakLength(const QTextBlock& block)
 {
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return block.userState() > 0 ? block.userState() : CR_LF;
+}
+
+// The text as shown, and the length of each break in order.
+QString ShownText(const QString& text, std::vector<int>* breaks)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const QChar c = text[k];
+        if (c == QLatin1Char('\n')) {
+            shown += QLatin1Char('\n');
+            breaks->push_back(1);
+        } else if (c == QLatin1Char('\r') && text.mid(k, 3) == QLatin1String("\r\r\n")) {
+            shown += QLatin1Char('\n');
+            breaks->push_back(3);
+            k += 2;
+        } else if (c == QLatin1Char('\r') && text.mid(k, 2) == QLatin1String("\r\n")) {
+            shown += QLatin1Char('\n');
+            breaks->push_back(2);
+            k += 1;
+        } else {
+            shown += c == QLatin1Char('\r') ? CR_SIGN : c;
+        }
+    }
     return shown;
 }
 
 QString DocumentText(QPlainTextEdit* edit)
 {
-    QString text = edit->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1String("\r\n"));
+    QString text;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        QString line = block.text();
+        line.replace(CR_SIGN, QLatin1Char('\r'));
+        text += line;
+        if (block.next().isValid()) {
+            const int length = BreakLength(block);
+            text += length == 1 ? QLatin1String("\n") : length == 3 ? QLatin1String("\r\r\n") : QLatin1String("\r\n");
+        }
+    }
     return text;
 }
 
-// Positions the program sees count each line break as two characters.
+// Positions the program sees count each break at its own length.
 int ProgramPosition(QPlainTextEdit* edit, int documentPosition)
 {
-    return documentPosition + edit->document()->findBlock(documentPosition).blockNumber();
+    const QTextBlock at = edit->document()->findBlock(documentPosition);
+    int extra = 0;
+    for (QTextBlock block = edit->document()->begin(); block.isValid() && block != at; block = block.next()) {
+        extra += BreakLength(block) - 1;
+    }
+    return documentPosition + extra;
 }
 
 int DocumentPosition(QPlainTextEdit* edit, long long programPosition)
 {
     QTextDocument* document = edit->document();
+    long long start = 0;  // the block's first position in the program's text
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const long long start = block.position() + block.blockNumber();
         const long long end = start + block.length() - 1;  // before the break
         if (programPosition <= end || !block.next().isValid()) {
             return block.position() + static_cast<int>(std::clamp(programPosition - start, 0LL, end - start));
         }
-        if (programPosition < end + 2) {
-            return block.position() + block.length() - 1;  // inside the CR LF
+        if (programPosition < end + BreakLength(block)) {
+            return block.position() + block.length() - 1;  // inside the break
         }
+        start = end + BreakLength(block);
     }
     return 0;
 }
@@ -157,7 +265,12 @@ void SetEditText(WindowRecord* edit, const QString& text)
     ChooseWrap(edit, text);
     state.text = text;
     state.settingText = true;
-    widget->setPlainText(ShownText(text));
+    std::vector<int> breaks;
+    widget->setPlainText(ShownText(text, &breaks));
+    size_t k = 0;
+    for (QTextBlock block = widget->document()->begin(); block.isValid(); block = block.next(), ++k) {
+        block.setUserState(k < breaks.size() ? breaks[k] : CR_LF);
+    }
     QTextCursor start = widget->textCursor();
     start.movePosition(QTextCursor::Start);
     widget->setTextCursor(start);
@@ -182,7 +295,10 @@ int EditLineCount(WindowRecord* edit)
         return std::max(1, document->blockCount());
     }
     // Wrapped lines count, as the platform counts display lines.
-    const qreal width = ClientRectOf(edit).width() - 2 * document->documentMargin();
+    const QMargins margins = static_cast<PlatformEdit*>(widget)->TextMargins();
+    const qreal width =
+        ClientRectOf(edit).width() - margins.left() - margins.right() - 2 * document->documentMargin() -
+        widget->cursorWidth();
     QTextOption option = document->defaultTextOption();
     option.setWrapMode(widget->wordWrapMode());
     int lines = 0;
@@ -236,6 +352,51 @@ LRESULT LineIndex(WindowRecord* edit, int line)
     return ProgramPosition(widget, starts[static_cast<size_t>(line)]);
 }
 
+// The display line holding a document position.
+int LineOf(const std::vector<int>& starts, int position)
+{
+    int line = 0;
+    while (line + 1 < static_cast<int>(starts.size()) && starts[static_cast<size_t>(line) + 1] <= position) {
+        ++line;
+    }
+    return line;
+}
+
+// A display line's characters in the program's text, without its break.
+int DisplayLineLength(QPlainTextEdit* widget, const std::vector<int>& starts, int line)
+{
+    const int start = starts[static_cast<size_t>(line)];
+    const QTextBlock block = widget->document()->findBlock(start);
+    const int blockEnd = block.position() + block.length() - 1;
+    const bool lastInBlock =
+        line + 1 >= static_cast<int>(starts.size()) || starts[static_cast<size_t>(line) + 1] > blockEnd;
+    const int end = lastInBlock ? blockEnd : starts[static_cast<size_t>(line) + 1];
+    return ProgramPosition(widget, end) - ProgramPosition(widget, start);
+}
+
+// EM_LINELENGTH: the length of the line holding a character; -1 asks for
+// the unselected characters of the lines the selection touches (the caret's
+// line when nothing is selected).
+LRESULT LineLength(WindowRecord* edit, long long index)
+{
+    QPlainTextEdit* widget = EditWidget(edit);
+    const std::vector<int> starts = LineStarts(widget);
+    if (index != -1) {
+        return DisplayLineLength(widget, starts, LineOf(starts, DocumentPosition(widget, index)));
+    }
+    const QTextCursor cursor = widget->textCursor();
+    if (!cursor.hasSelection()) {
+        return DisplayLineLength(widget, starts, LineOf(starts, cursor.position()));
+    }
+    const int first = LineOf(starts, cursor.selectionStart());
+    const int last = LineOf(starts, cursor.selectionEnd());
+    const int before = ProgramPosition(widget, cursor.selectionStart()) -
+                       ProgramPosition(widget, starts[static_cast<size_t>(first)]);
+    const int after = ProgramPosition(widget, starts[static_cast<size_t>(last)]) +
+                      DisplayLineLength(widget, starts, last) - ProgramPosition(widget, cursor.selectionEnd());
+    return before + std::max(0, after);
+}
+
 // EM_POSFROMCHAR: the character's top left in client coordinates; -1 past the text.
 LRESULT PositionOfCharacter(WindowRecord* edit, long long index)
 {
@@ -286,7 +447,6 @@ QWidget* CreateEditWidget(WindowRecord* control, QWidget* parent)
     edit->setLineWrapMode(wraps ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     edit->setReadOnly((style & ES_READONLY) != 0);
     edit->setTabChangesFocus(true);
-    edit->document()->setDocumentMargin(1);
     const HWND handle = control->handle;
     QObject::connect(edit->document(), &QTextDocument::contentsChange, [handle](int, int removed, int added) {
         WindowRecord* live = LiveWindow(handle);
@@ -356,6 +516,8 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
         return EditLineCount(edit);
     case EM_LINEINDEX:
         return LineIndex(edit, static_cast<int>(wParam));
+    case EM_LINELENGTH:
+        return LineLength(edit, static_cast<long long>(static_cast<int>(wParam)));
     case EM_POSFROMCHAR:
         return PositionOfCharacter(edit, static_cast<long long>(wParam));
     case WM_PASTE:

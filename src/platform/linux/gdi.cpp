@@ -136,11 +136,36 @@ void DialogBaseUnits(const QFont& font, int* baseX, int* baseY)
     *baseY = metrics.height();
 }
 
+// The units Wine gives a dialog in its system font (that font's cell, not
+// Qt's application font), so that such a template keeps its size.
+constexpr int SYSTEM_FONT_BASE_X = 9;
+constexpr int SYSTEM_FONT_BASE_Y = 16;
+
+void SystemFontBaseUnits(int* baseX, int* baseY)
+{
+    *baseX = SYSTEM_FONT_BASE_X;
+    *baseY = SYSTEM_FONT_BASE_Y;
+}
+
+// A brush is its colour's index; nothing in the layer paints with it.
+struct QsBrushHandle {
+    int colorIndex;
+};
+
+HBRUSH SysColorBrush(int index)
+{
+    static QsBrushHandle brushes[COLOR_INFOBK + 1];
+    if (index < 0 || index > COLOR_INFOBK) {
+        return nullptr;
+    }
+    brushes[index].colorIndex = index;
+    return &brushes[index];
+}
+
 HGDIOBJ GetStockObject(int object)
 {
-    if (object != ANSI_FIXED_FONT && object != ANSI_VAR_FONT && object != SYSTEM_FONT &&
-        object != SYSTEM_FIXED_FONT && object != DEFAULT_GUI_FONT) {
-        return nullptr;  // brushes and pens are not part of this layer
+    if (object != ANSI_FIXED_FONT && object != DEFAULT_GUI_FONT) {
+        return nullptr;  // the other stock objects are not part of this layer
     }
     auto& fonts = StockFonts();
     auto found = fonts.find(object);
@@ -150,7 +175,7 @@ HGDIOBJ GetStockObject(int object)
     if (EnsureApp() == nullptr) {
         return nullptr;
     }
-    const bool fixed = object == ANSI_FIXED_FONT || object == SYSTEM_FIXED_FONT;
+    const bool fixed = object == ANSI_FIXED_FONT;
     QFont chosen = QFontDatabase::systemFont(fixed ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
     if (object == ANSI_FIXED_FONT) {
         // The platform's is a bitmap Courier with a 6 x 11 pixel cell, whatever

@@ -45,11 +45,10 @@ QWidget* CreateStaticWidget(WindowRecord* control, QWidget* parent)
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setContentsMargins(0, 0, 0, 0);
-    const DWORD type = control->style & SS_TYPEMASK;
-    Qt::Alignment align = type == SS_CENTER ? Qt::AlignHCenter : type == SS_RIGHT ? Qt::AlignRight : Qt::AlignLeft;
-    align |= (control->style & SS_CENTERIMAGE) != 0 || type == SS_ICON ? Qt::AlignVCenter : Qt::AlignTop;
-    label->setAlignment(align);
-    label->setWordWrap(type != SS_LEFTNOWORDWRAP && type != SS_SIMPLE);
+    // Left-aligned, wrapping text, or an icon centred on its height.
+    const bool icon = (control->style & SS_TYPEMASK) == SS_ICON;
+    label->setAlignment(Qt::AlignLeft | (icon ? Qt::AlignVCenter : Qt::AlignTop));
+    label->setWordWrap(true);
     return label;
 }
 

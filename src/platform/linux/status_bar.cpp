@@ -21,6 +21,7 @@ constexpr int STATUS_TEXT_INSET = 3;
 struct StatusPart {
     QString text;
     WORD type = 0;  // SBT_* drawing type, as SB_GETTEXT reports it
+    bool written = false;  // a part never written leaves SB_GETTEXT's buffer alone
 };
 
 struct StatusBarRecord : ClassRecord {
@@ -38,18 +39,13 @@ int StatusHeight(WindowRecord* bar)
     return QFontMetrics(bar->widget->font()).height() + STATUS_PADDING;
 }
 
+// Along the parent's bottom, its whole width, as a bar without placement
+// styles goes.
 void PlaceStatusBar(WindowRecord* bar)
 {
-    if ((bar->style & CCS_NORESIZE) != 0) {
-        return;
-    }
     const QWidget* parent = bar->parent->widget;
     const int height = StatusHeight(bar);
-    int y = (bar->style & CCS_BOTTOM) == CCS_TOP ? 0 : parent->height() - height;
-    if ((bar->style & CCS_NOPARENTALIGN) != 0) {
-        y = bar->widget->y();
-    }
-    bar->widget->setGeometry(0, y, parent->width(), height);
+    bar->widget->setGeometry(0, parent->height() - height, parent->width(), height);
 }
 
 QRect StatusPartRect(WindowRecord* bar, int part)
@@ -127,7 +123,7 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
     auto textResult = [&state](size_t part, char* copyTo) -> LRESULT {
         if (part >= state.parts.size()) return 0;
         const StatusPart& p = state.parts[part];
-        if (copyTo != nullptr) {
+        if (copyTo != nullptr && p.written) {
             const std::string bytes = ToAnsi(p.text);
             bytes.copy(copyTo, bytes.size());
             copyTo[bytes.size()] = '\0';
@@ -138,7 +134,12 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case WM_CREATE:
         // Status bars ignore the given rectangle and take the parent's bottom.
-        state.parts[0].text = bar->text;
+        state.parts[0] = StatusPart{bar->text, 0, true};
+        // A bar has a font of its own until it is given one.
+        if (bar->font == nullptr) {
+            DefControlMessage(bar, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE,
+                              first, &result);
+        }
         PlaceStatusBar(bar);
         return 0;
     case WM_SETFONT:
@@ -149,13 +150,17 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
         PlaceStatusBar(bar);
         return 0;
     case WM_SETTEXT:
-        state.parts.front() = StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), 0};
+        state.parts.front() = StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), 0, true};
         bar->widget->update();
         return TRUE;
     case SB_SETTEXTA: {
         const size_t part = LOBYTE(wParam);
-        if (part == SB_SIMPLEID || part >= state.parts.size()) return FALSE;
-        state.parts[part] = StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), MAKEWORD(0, HIBYTE(LOWORD(wParam)))};
+        // The simple part shows only in simple mode, which this bar never
+        // enters; it takes the text all the same and gives none back.
+        if (part == SB_SIMPLEID) return TRUE;
+        if (part >= state.parts.size()) return FALSE;
+        state.parts[part] =
+            StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), MAKEWORD(0, HIBYTE(LOWORD(wParam))), true};
         bar->widget->update();
         return TRUE;
     }

@@ -74,6 +74,7 @@ struct DialogRecord : ClassRecord {
     int baseY = 0;
     HFONT ownFont = nullptr;  // the template's font, freed with the dialog
     HWND focus = nullptr;     // kept while the dialog is inactive
+    HWND savedFocus = nullptr;  // given by the dialog manager at set-up; SetFocus on the dialog returns there
     // The push button keyboard navigation made the default; null: defId's.
     HWND navigatedDefault = nullptr;
     HICON bigIcon = nullptr;
@@ -283,6 +284,11 @@ HFONT NewFont(const QFont& font);
 void DeleteFontRecord(HFONT font);
 QFont FontOf(HFONT font);  // the application's font for nullptr
 void DialogBaseUnits(const QFont& font, int* baseX, int* baseY);
+// The base units of a template without a font of its own: the platform's
+// for its system font.
+void SystemFontBaseUnits(int* baseX, int* baseY);
+// The brush of a system colour, one per colour for the process's life.
+HBRUSH SysColorBrush(int index);
 
 // ---- painting (paint.cpp) ---------------------------------------------------------
 

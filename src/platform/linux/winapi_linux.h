@@ -2,10 +2,12 @@
 // platform's documented values. Included only through platform/winapi.h.
 //
 // What the layer implements, and where:
-//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Lock,
-//                        GetACP and both text conversions (Windows-1252),
-//                        GetTickCount, Sleep, Get/SetPriorityClass (the
-//                        strongest class every thread accepts, given to all)
+//   kernel.cpp           GetModuleHandleA, ExitProcess, GlobalAlloc/Free/Lock/
+//                        Unlock (fixed and moveable; large blocks mapped),
+//                        GetACP and both text conversions (Windows-1252 with
+//                        best fit), GetTickCount, Sleep, Get/SetPriorityClass
+//                        (the strongest class every thread accepts, given to
+//                        all, and reported as granted)
 //   display.cpp          starting Qt on a usable display, else one line on stderr
 //   handles.cpp          window records behind handles (index + generation):
 //                        relations, styles, class names, text, FindWindowA,
@@ -34,6 +36,87 @@
 //                        InvalidateRect, UpdateWindow
 //   gdi.cpp              stock fonts, LoadIconA, system colours
 //   clipboard.cpp        Open/Empty/CloseClipboard, SetClipboardData (CF_TEXT)
+//
+// The case that holds each declared call, message and notification, run
+// natively and as the Windows build under Wine (tests/platform unless
+// named; "c-" is conformance_; ui is tests/ui/dialog_test):
+//   GetModuleHandleA GetTickCount Sleep      c-kernel ProcessTest.ModuleAndTicks
+//   ExitProcess                              c-kernel ProcessDeathTest.ExitProcessGivesItsCode
+//   GlobalAlloc/Free/Lock/Unlock             c-kernel GlobalMemoryTest.*
+//   GetACP MultiByteToWideChar               c-kernel CodePageTest.*, kernel AnsiCodePageTest.*
+//   WideCharToMultiByte                      c-kernel BestFitTest.LookAlikeOrDefault, CodePageTest.*
+//   GetCurrentProcess Get/SetPriorityClass   c-kernel PriorityClassTest.*
+//   DialogBoxIndirectParamA EndDialog        layer LifecycleTest.*, template_reader_test
+//   GetDlgItem GetDlgCtrlID GetWindowLongA   layer LifecycleTest.ReportedStyles, KeyTest.TabOrder
+//   SendMessageA PostMessageA                c-controls ButtonMessageTest.MouseMessagesClick
+//   Set/GetWindowTextA GetWindowTextLengthA  layer TextTest.RoundTripsOnEverySurface, TextBufferTest.*
+//   GetClassNameA                            layer LifecycleTest.ReportedStyles
+//   GetParent GetWindow                      c-controls WindowRelationTest.SiblingsChildAndOwner
+//   IsWindow IsWindowVisible IsWindowEnabled layer MessageBoxTest.Structure, HandleTest.*
+//   GetActiveWindow FindWindowA              layer MessageBoxTest.*, c-dialog FocusTest.AMessageBoxLeaves...
+//   MessageBoxA, its types and icons         layer DismissalTest.*, c-controls BoxButtonsTest.*, BoxIconTest.*
+//   GetFocus SetFocus                        c-dialog FocusTest.*
+//   LoadIconA                                layer IconTest.OneHandleAndReplacement
+//   BeginPaint EndPaint DrawEdge GetPixel    layer EdgeTest.RingsAndCorners
+//   InvalidateRect UpdateWindow              large_controls_test, layer EdgeTest.RingsAndCorners
+//   GetClientRect GetWindowRect              c-edit EditFrameTest.ClientEdgeScrollBarAndFirstCharacter
+//   ClientToScreen ScreenToClient            c-controls CoordinateTest.MapBetweenWindows
+//   MapWindowPoints                          c-controls CoordinateTest.MapBetweenWindows
+//   MapDialogRect                            layer DialogUnitTest.*, c-dialog DialogFontTest.WithoutSetFont
+//   GetSystemMetrics                         ui StartUpTest.SizedFromTheTemplateAndCentred
+//   GetSysColor                              layer StatusBarTest.PartLines, EdgeTest.RingsAndCorners
+//   SetTimer KillTimer                       layer TimerTest.*
+//   GetDC ReleaseDC                          layer BadObjectTest.DcFontAndIcon, c-dialog DefaultAnswerTest.*
+//   Open/Empty/CloseClipboard                look PasteTest.AtTheCaret
+//   SetClipboardData                         look PasteTest.AtTheCaret
+//   GetStockObject                           c-edit EditFrameTest.*, layer BadObjectTest.DcFontAndIcon
+//   InitCommonControls                       c-status StatusPartReadTest.*
+//   WM_CREATE WM_SIZE WM_NCDESTROY WM_DESTROY  c-controls LifeMessageTest.CreateSizeDestroy
+//   WM_INITDIALOG WM_SHOWWINDOW              layer LifecycleTest.InitShowDestroy
+//   WM_SETTEXT WM_GETTEXTLENGTH              layer TextTest.RoundTripsOnEverySurface
+//   WM_GETTEXT                               c-controls TextMessageTest.GetTextCopiesAndCounts
+//   WM_PAINT                                 layer EdgeTest.RingsAndCorners
+//   WM_CLOSE                                 layer DismissalTest.Returns, c-dialog DefaultAnswerTest.Close...
+//   WM_ERASEBKGND WM_VKEYTOITEM WM_CHARTOITEM c-dialog DefaultAnswerTest.ListQuestionsAndErase
+//   WM_COMPAREITEM WM_QUERYDRAGICON          c-dialog DefaultAnswerTest.ListQuestionsAndErase
+//   WM_CTLCOLORSTATIC WM_CTLCOLORMSGBOX      c-dialog DefaultAnswerTest.ControlColourIsABrush
+//   WM_NEXTDLGCTL                            c-dialog FocusTest.NextDlgCtlToADisabledControlDoesNothing
+//   WM_SETFONT WM_GETFONT                    layer EditTest.FontRoundTrip, c-dialog DialogFontTest.*
+//   WM_SETICON WM_GETICON                    layer IconTest.OneHandleAndReplacement
+//   WM_CONTEXTMENU WM_PASTE                  look ContextMenuTest.KeysGoToTheMenu, PasteTest.AtTheCaret
+//   WM_KEYDOWN WM_KEYUP WM_CHAR              layer KeyMessageTest.Effects, EditTest.TypedBytes
+//   WM_SYSKEYDOWN WM_SYSKEYUP WM_SYSCHAR     system_keys_test SystemMenuTest.* (Alt+Space is a WM_SYSCHAR)
+//   WM_SYSCOMMAND WM_ENTER/EXITMENULOOP      system_keys_test SystemMenuTest.AltSpaceOpensTheMenuItsCloseCloses
+//   WM_COMMAND WM_TIMER                      layer TimerTest.WindowTimerMessages, KeyMessageTest.Effects
+//   WM_LBUTTONDOWN WM_LBUTTONUP BN_CLICKED   c-controls ButtonMessageTest.MouseMessagesClick
+//   BM_GETSTATE BM_SETSTATE                  c-controls ButtonMessageTest.SetStatePushesWithoutClicking
+//   BM_CLICK                                 layer KeyTest.PushedStateAndClick
+//   EM_GETSEL EM_SETSEL                      layer EditTest.LineBreaksLinesAndPositions, c-edit EditSelectionTest.*
+//   EM_GETLINECOUNT EM_LINEINDEX             c-edit LineBreakTest.LinesStartsAndLengths
+//   EM_LINELENGTH EM_POSFROMCHAR             c-edit EditLineTest.CaretLineAndPositions
+//   EN_SETFOCUS EN_KILLFOCUS                 layer KeyTest.PushedStateAndClick
+//   EN_CHANGE EN_UPDATE                      layer EditTest.ChangeNotifications
+//   DM_GETDEFID DM_SETDEFID                  c-dialog DefaultAnswerTest.DefaultId
+//   SB_SETTEXTA SB_GETTEXTA SB_GETTEXTLENGTHA c-status StatusPartReadTest.AnswerAndBuffer
+//   SB_SIMPLEID                              c-status StatusSimpleIdTest.TheSimplePart
+//   SB_SETPARTS SB_GETPARTS SB_GETRECT       layer StatusBarTest.Parts
+//   SB_GETBORDERS                            layer StatusBarTest.Parts
+//   keybd_event (Shift+F10, the Menu key)    system_input_test MenuKeyTest.OpensTheEditsContextMenu
+//   mouse_event                              system_input_test ClickBehindTest.BoxStaysActiveAndTheDialogKeepsItsFocus
+//   BM_SETSTYLE                              dialog_order_test ButtonStyleTest.SetStyleChangesTheTypeOnly
+//   STM_SETICON                              dialog_order_test StaticIconTest.SetIconAnswersThePreviousIcon
+// and the order of things, held the same way:
+//   showing once the queue first runs empty  dialog_order_test ShowOrderTest.*
+//   WM_SETFONT before the controls and init  dialog_order_test TemplateFontTest.*
+//   EN_KILLFOCUS in EndDialog, focus and DM_GETDEFID after it
+//                                            dialog_order_test EndOrderTest.FocusedEditLosesTheFocusInEndDialog
+//   posted messages, then WM_PAINT, then WM_TIMER
+//                                            queue_order_test QueueOrderTest.PaintAfterPostedMessagesBeforeTimers
+//   handles dead when their slots are reused handles_test HandleReuseTest.OldHandlesStayDeadWhenTheirSlotsAreReused
+// Where Wine departs from the documentation the layer follows the
+// documentation, and the case skips under Wine, saying why: WM_CLOSE with a
+// disabled Cancel (c-dialog DefaultAnswerTest.CloseWithCancelDisabledPostsNothing)
+// and EM_GETSEL past 65,535 (c-edit EditSelectionTest.FarPositionsAnswerMinusOne).
 #pragma once
 
 #include <cstddef>
@@ -221,15 +304,10 @@ typedef struct QsBrushHandle* HBRUSH;
 #define BS_DEFPUSHBUTTON 0x00000001L
 #define BS_TYPEMASK 0x0000000FL
 
-#define SS_CENTER 0x00000001L
-#define SS_RIGHT 0x00000002L
 #define SS_ICON 0x00000003L
 #define STM_SETICON 0x0170
-#define SS_SIMPLE 0x0000000BL
-#define SS_LEFTNOWORDWRAP 0x0000000CL
 #define SS_TYPEMASK 0x0000001FL
 #define SS_NOPREFIX 0x00000080L
-#define SS_CENTERIMAGE 0x00000200L
 
 #define ES_MULTILINE 0x0004L
 #define ES_AUTOHSCROLL 0x0080L
@@ -288,6 +366,7 @@ typedef struct QsBrushHandle* HBRUSH;
 #define EM_SETSEL 0x00B1
 #define EM_GETLINECOUNT 0x00BA
 #define EM_LINEINDEX 0x00BB
+#define EM_LINELENGTH 0x00C1
 #define EM_POSFROMCHAR 0x00D6
 #define EN_SETFOCUS 0x0100
 #define EN_KILLFOCUS 0x0200
@@ -464,9 +543,6 @@ BOOL CloseClipboard(void);
 
 // ---- gdi --------------------------------------------------------------
 #define ANSI_FIXED_FONT 11
-#define ANSI_VAR_FONT 12
-#define SYSTEM_FONT 13
-#define SYSTEM_FIXED_FONT 16
 #define DEFAULT_GUI_FONT 17
 #define GetRValue(rgb) ((BYTE)(rgb))
 #define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
@@ -484,10 +560,6 @@ HGDIOBJ GetStockObject(int object);
 #define SB_GETBORDERS (WM_USER + 7)
 #define SB_GETRECT (WM_USER + 10)
 #define SB_SIMPLEID 0x00FF
-#define CCS_TOP 0x00000001L
-#define CCS_NORESIZE 0x00000004L
-#define CCS_NOPARENTALIGN 0x00000008L
-#define CCS_BOTTOM 0x00000003L
 #define SBT_NOBORDERS 0x0100
 #define SBT_POPOUT 0x0200
 
