@@ -78,7 +78,7 @@ std::string CutoffNote(const CaseResult& c)
 {
     const RoutineResult* best = nullptr;
     for (const RoutineResult& r : c.routines) {
-        if (r.id.family == Family::Cutoff && r.ratio.known &&
+        if (r.id.family == Family::Cutoff && r.id.cutoff != INSERTION_CUTOFF && r.ratio.known &&
             (best == nullptr || r.ratio.median < best->ratio.median)) {
             best = &r;
         }
@@ -92,8 +92,13 @@ std::string CutoffNote(const CaseResult& c)
     if (best->ratio.hi < 1) {
         return fixed + "the fastest here, " + which + "would take " + Interval(best->ratio) + " of its time.";
     }
-    return fixed + "no other from " + std::to_string(SWEEP_FIRST) + " to " + std::to_string(SWEEP_LAST) +
-           " is clearly faster here: the best, " + which + "takes " + Interval(best->ratio) + " of its time.";
+    const std::string others = std::to_string(SWEEP_FIRST) + " to " + std::to_string(SWEEP_LAST);
+    if (best->ratio.lo > 1) {
+        return fixed + "every other from " + others + " is slower here; the nearest, " + which + "takes " +
+               Interval(best->ratio) + " of its time.";
+    }
+    return fixed + "no other from " + others + " is clearly faster here: the best, " + which + "takes " +
+           Interval(best->ratio) + " of its time.";
 }
 
 void TimingTable(const Report& report, std::ostream& out)
