@@ -4,6 +4,9 @@
 # The one place prefixes are made: the scripts, the GUI wrapper and the
 # Windows trees' CTest fixture call it.
 set -euo pipefail
+# 32-bit prefixes unless asked for win64: with wine64 installed, Wine would
+# make 64-bit ones.
+export WINEARCH=${WINEARCH:-win32}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 for prefix in "$@"; do

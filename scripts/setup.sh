@@ -13,9 +13,14 @@ QISORT_PACKAGES=(
 QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
 QISORT_PACKAGES+=(nlohmann-json3-dev)  # the benchmark's JSON, header-only: natively and in the cross build
 QISORT_PACKAGES+=(nsis dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream unzip)  # packaging
+QISORT_PACKAGES+=(icoutils)  # qisort.exe's icon, made from the SVG
+QISORT_PACKAGES+=(python3-pefile)  # the check that Windows programs stay dynamic-base and NX-compatible
+QISORT_PACKAGES+=(wine64)  # the setup program's test in a 64-bit prefix too, as most users run Wine
 QISORT_PACKAGES+=(xclip)  # the end-to-end script reads the pane back through the clipboard
 QISORT_PACKAGES+=(tesseract-ocr tesseract-ocr-eng)  # the end-to-end script reads the timing boxes' numbers off the screen
 QISORT_PACKAGES+=(qt6-wayland weston libweston-10-dev)  # the native program and its tests in a Wayland session (headless weston)
+QISORT_PACKAGES+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)  # the screen-reader test: buses of its own, read through AT-SPI
+QISORT_PACKAGES+=(clang libclang-rt-14-dev)  # the fuzz targets: clang's libFuzzer
 
 qisort_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -51,8 +56,10 @@ qisort_wine_gui_prefix() {
   qisort_make_prefix "$QISORT_WINEPREFIX-gui"
 }
 
-qisort_make_prefix() {
-  "$QISORT_ROOT/cmake/wine-prefix.sh" "$1"
+# A 32-bit prefix unless asked for win64: with wine64 installed, Wine would
+# make 64-bit ones.
+qisort_make_prefix() {  # dir [win32|win64]
+  WINEARCH=${2:-win32} "$QISORT_ROOT/cmake/wine-prefix.sh" "$1"
 }
 
 # Configures a tree from its preset in CMakePresets.json (native, asan,
