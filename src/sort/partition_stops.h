@@ -87,61 +87,69 @@ struct StopCursor {
     int32_t next;
 };
 
-// Fills an empty up cursor with the next chunk that holds a stop, at or
-// after cursor.next. Position last holds the pivot, never moves and stops
-// the scan, so the chunks need no other bound. A chunk that would run past
-// last is read back from last instead, or, in a range shorter than a chunk,
-// read in part.
+// Fills an empty up cursor with the stops of the next chunk, or block of 16
+// positions, that holds one, at or after cursor.next. A chunk is tried
+// whole first, for dense stops; past it a run with none is skipped a chunk
+// at a time by one compare of the chunk's largest value, and the chunk
+// that ends the run read 16 positions at a time, so that no block is read
+// twice. Position last holds the pivot, never moves and stops the scan, so
+// the reads need no other bound; a block that would run past last is read
+// back from last instead, or, in a range shorter than a block, read in part.
 template <class Isa>
 static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
                                  typename Isa::Splat pivot)
 {
     int32_t p = c.next;
     if (last - p >= CHUNK - 1) {
-        StopMask m = ChunkStops<Isa, true>(e + p, CHUNK, pivot);
-        for (; m == 0; m = ChunkStops<Isa, true>(e + p, CHUNK, pivot)) {
-            do {
-                p += CHUNK;
-            } while (last - p >= CHUNK - 1 && !Isa::AnyNotBelow(e + p, pivot));
-            if (last - p < CHUNK - 1) {
-                break;
-            }
-        }
+        const StopMask m = ChunkStops<Isa, true>(e + p, CHUNK, pivot);
         if (m != 0) {
             c = StopCursor{m, p, p + CHUNK};
             return;
         }
+        p += CHUNK;
+        while (last - p >= CHUNK - 1 && !Isa::AnyNotBelow(e + p, pivot)) {
+            p += CHUNK;
+        }
+    }
+    for (; last - p >= 15; p += 16) {
+        const StopMask m = Isa::NotBelow(e + p, pivot);
+        if (m != 0) {
+            c = StopCursor{m, p, p + 16};
+            return;
+        }
     }
     StopMask m;
-    if (last - first >= CHUNK - 1) {
-        const int32_t back = last - CHUNK + 1;
-        m = ChunkStops<Isa, true>(e + back, CHUNK, pivot) >> (p - back);
+    if (last - first >= 15) {
+        const int32_t back = last - 15;
+        m = StopMask(Isa::NotBelow(e + back, pivot)) >> (p - back);
     } else {
-        m = ChunkStops<Isa, true>(e + p, last - p + 1, pivot);
+        m = Isa::NotBelowPart(e + p, last - p + 1, pivot);
     }
     c = StopCursor{m, p, last + 1};
 }
 
-// Fills an empty down cursor with the next chunk that holds a stop, at or
-// before cursor.next, reading down to first and no further. Returns false
-// when there is none.
+// Fills an empty down cursor the same way, at or before cursor.next,
+// reading down to first and no further. Returns false when there is none.
 template <class Isa>
 static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
                                    typename Isa::Splat pivot)
 {
     int32_t p = c.next;
     if (p - first >= CHUNK - 1) {
-        StopMask m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot);
-        for (; m == 0; m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot)) {
-            do {
-                p -= CHUNK;
-            } while (p - first >= CHUNK - 1 && !Isa::AnyNotAbove(e + p - CHUNK + 1, pivot));
-            if (p - first < CHUNK - 1) {
-                break;
-            }
-        }
+        const StopMask m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot);
         if (m != 0) {
             c = StopCursor{m, p - CHUNK + 1, p - CHUNK};
+            return true;
+        }
+        p -= CHUNK;
+        while (p - first >= CHUNK - 1 && !Isa::AnyNotAbove(e + p - CHUNK + 1, pivot)) {
+            p -= CHUNK;
+        }
+    }
+    for (; p - first >= 15; p -= 16) {
+        const StopMask m = Isa::NotAbove(e + p - 15, pivot);
+        if (m != 0) {
+            c = StopCursor{m, p - 15, p - 16};
             return true;
         }
     }
@@ -150,10 +158,10 @@ static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t firs
         return false;
     }
     StopMask m;
-    if (last - first >= CHUNK - 1) {
-        m = LowBits(ChunkStops<Isa, false>(e + first, CHUNK, pivot), p - first + 1);
+    if (last - first >= 15) {
+        m = LowBits(Isa::NotAbove(e + first, pivot), p - first + 1);
     } else {
-        m = ChunkStops<Isa, false>(e + first, p - first + 1, pivot);
+        m = Isa::NotAbovePart(e + first, p - first + 1, pivot);
     }
     c = StopCursor{m, first, first - 1};
     return m != 0;
@@ -173,14 +181,18 @@ static QISORT_INLINE int32_t TakeHighest(StopCursor& c)
     return c.base + k;
 }
 
-// Whether every position lo..hi holds the pivot, a chunk at a time.
-template <class Isa>
-static QISORT_INLINE bool AllPivot(const int32_t* e, int32_t lo, int32_t hi, typename Isa::Splat pivot)
+// Whether every position lo..hi holds the pivot, a chunk at a time. Both
+// stops at once is equality, tested as such: one xor and one or a value,
+// which every level's compiler turns into its own vector loop.
+static QISORT_INLINE bool AllPivot(const int32_t* e, int32_t lo, int32_t hi, int32_t pivot)
 {
     for (int32_t p = lo; p <= hi; p += CHUNK) {
-        const int32_t count = Smaller(CHUNK, hi - p + 1);
-        const StopMask m = ChunkStops<Isa, true>(e + p, count, pivot) & ChunkStops<Isa, false>(e + p, count, pivot);
-        if (m != (count == CHUNK ? FULL_CHUNK : LowBits(FULL_CHUNK, count))) {
+        const int32_t end = Smaller(p + CHUNK - 1, hi);
+        int32_t differ = 0;
+        for (int32_t k = p; k <= end; ++k) {
+            differ |= e[k] ^ pivot;
+        }
+        if (differ != 0) {
             return false;
         }
     }
@@ -260,6 +272,47 @@ static QISORT_INLINE void ExchangeBlocks(int32_t* e, int32_t* lu, int32_t* ld, t
     }
 }
 
+// The first stop of each scan, 16 positions at a time for the first
+// FIRST_SCAN_BLOCKS blocks as the block scans did, then by chunks: a stop
+// near the start (most ranges) costs one compare instead of a chunk's, and
+// a long run without one is still skipped a chunk at a time. The block's
+// other stops stay in the cursor: a mask narrower than a chunk.
+constexpr int32_t FIRST_SCAN_BLOCKS = 4;
+
+template <class Isa>
+static QISORT_INLINE int32_t FirstUp(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
+                                     typename Isa::Splat pivot)
+{
+    int32_t p = first;
+    for (int32_t k = 0; k < FIRST_SCAN_BLOCKS && last - p >= 15; ++k, p += 16) {
+        const uint32_t m = Isa::NotBelow(e + p, pivot);
+        if (m != 0) {
+            c = StopCursor{m, p, p + 16};
+            return TakeLowest(c);
+        }
+    }
+    c.next = p;
+    FillUp<Isa>(c, e, first, last, pivot);
+    return TakeLowest(c);
+}
+
+// first - 1 when the down scan finds no stop at all.
+template <class Isa>
+static QISORT_INLINE int32_t FirstDown(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
+                                       typename Isa::Splat pivot)
+{
+    int32_t p = last - 1;
+    for (int32_t k = 0; k < FIRST_SCAN_BLOCKS && p - first >= 15; ++k, p -= 16) {
+        const uint32_t m = Isa::NotAbove(e + p - 15, pivot);
+        if (m != 0) {
+            c = StopCursor{m, p - 15, p - 16};
+            return TakeHighest(c);
+        }
+    }
+    c.next = p;
+    return FillDown<Isa>(c, e, first, last, pivot) ? TakeHighest(c) : first - 1;
+}
+
 // first..last one-based inclusive, first < last; the same exchanges and
 // result as Partition's straight steps.
 template <class Isa>
@@ -273,15 +326,14 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
 
     // The first pair by the scans alone: nearly ordered ranges often have
     // none or few, and block offsets would only be read to be dropped.
-    FillUp<Isa>(up, e, first, last, p);
-    int32_t u = TakeLowest(up);
-    int32_t d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
+    int32_t u = FirstUp<Isa>(up, e, first, last, p);
+    int32_t d = FirstDown<Isa>(down, e, first, last, p);
     if (u > d) {
         return Finish(e, last, u, pivot);
     }
     // Every element equal to the pivot: the exchanges pair first + k with
     // last - 1 - k up to the middle and move no value.
-    if (u == first && d == last - 1 && AllPivot<Isa>(e, first, last - 1, p)) {
+    if (u == first && d == last - 1 && AllPivot(e, first, last - 1, pivot)) {
         return first + (last - first + 1) / 2;
     }
     Exchange(e + u, e + d);
