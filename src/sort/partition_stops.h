@@ -87,21 +87,21 @@ struct StopCursor {
     int32_t next;
 };
 
-// Fills an empty up cursor with the stops of the next chunk, or block of 16
-// positions, that holds one, at or after cursor.next. A chunk is tried
-// whole first, for dense stops; past it a run with none is skipped a chunk
-// at a time by one compare of the chunk's largest value, and the chunk
-// that ends the run read 16 positions at a time, so that no block is read
-// twice. Position last holds the pivot, never moves and stops the scan, so
-// the reads need no other bound; a block that would run past last is read
-// back from last instead, or, in a range shorter than a block, read in part.
+// Fills an empty up cursor with the stops of the next chunk that holds one,
+// at or after cursor.next. A chunk is read whole first, for dense stops;
+// past an empty one, a run with none is skipped a chunk at a time by one
+// compare of the chunk's largest value, and the chunk that ends the run is
+// read 16 positions at a time, so that none of it is read twice. Position
+// last holds the pivot, never moves and stops the scan, so the reads need
+// no other bound: one that would run past last is read back from last
+// instead, or, in a range shorter than a chunk, read in part.
 template <class Isa>
 static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
                                  typename Isa::Splat pivot)
 {
     int32_t p = c.next;
     if (last - p >= CHUNK - 1) {
-        const StopMask m = ChunkStops<Isa, true>(e + p, CHUNK, pivot);
+        StopMask m = ChunkStops<Isa, true>(e + p, CHUNK, pivot);
         if (m != 0) {
             c = StopCursor{m, p, p + CHUNK};
             return;
@@ -110,20 +110,23 @@ static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first,
         while (last - p >= CHUNK - 1 && !Isa::AnyNotBelow(e + p, pivot)) {
             p += CHUNK;
         }
-    }
-    for (; last - p >= 15; p += 16) {
-        const StopMask m = Isa::NotBelow(e + p, pivot);
-        if (m != 0) {
-            c = StopCursor{m, p, p + 16};
-            return;
+        for (; last - p >= 15; p += 16) {
+            m = Isa::NotBelow(e + p, pivot);
+            if (m != 0) {
+                c = StopCursor{m, p, p + 16};
+                return;
+            }
         }
+        const int32_t back = last - 15;
+        c = StopCursor{StopMask(Isa::NotBelow(e + back, pivot)) >> (p - back), p, last + 1};
+        return;
     }
     StopMask m;
-    if (last - first >= 15) {
-        const int32_t back = last - 15;
-        m = StopMask(Isa::NotBelow(e + back, pivot)) >> (p - back);
+    if (last - first >= CHUNK - 1) {
+        const int32_t back = last - CHUNK + 1;
+        m = ChunkStops<Isa, true>(e + back, CHUNK, pivot) >> (p - back);
     } else {
-        m = Isa::NotBelowPart(e + p, last - p + 1, pivot);
+        m = ChunkStops<Isa, true>(e + p, last - p + 1, pivot);
     }
     c = StopCursor{m, p, last + 1};
 }
@@ -136,7 +139,7 @@ static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t firs
 {
     int32_t p = c.next;
     if (p - first >= CHUNK - 1) {
-        const StopMask m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot);
+        StopMask m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot);
         if (m != 0) {
             c = StopCursor{m, p - CHUNK + 1, p - CHUNK};
             return true;
@@ -145,23 +148,30 @@ static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t firs
         while (p - first >= CHUNK - 1 && !Isa::AnyNotAbove(e + p - CHUNK + 1, pivot)) {
             p -= CHUNK;
         }
-    }
-    for (; p - first >= 15; p -= 16) {
-        const StopMask m = Isa::NotAbove(e + p - 15, pivot);
-        if (m != 0) {
-            c = StopCursor{m, p - 15, p - 16};
-            return true;
+        for (; p - first >= 15; p -= 16) {
+            m = Isa::NotAbove(e + p - 15, pivot);
+            if (m != 0) {
+                c = StopCursor{m, p - 15, p - 16};
+                return true;
+            }
         }
+        if (p < first) {
+            c.next = p;
+            return false;
+        }
+        m = LowBits(Isa::NotAbove(e + first, pivot), p - first + 1);
+        c = StopCursor{m, first, first - 1};
+        return m != 0;
     }
     if (p < first) {
         c.next = p;
         return false;
     }
     StopMask m;
-    if (last - first >= 15) {
-        m = LowBits(Isa::NotAbove(e + first, pivot), p - first + 1);
+    if (last - first >= CHUNK - 1) {
+        m = LowBits(ChunkStops<Isa, false>(e + first, CHUNK, pivot), p - first + 1);
     } else {
-        m = Isa::NotAbovePart(e + first, p - first + 1, pivot);
+        m = ChunkStops<Isa, false>(e + first, p - first + 1, pivot);
     }
     c = StopCursor{m, first, first - 1};
     return m != 0;
@@ -272,47 +282,6 @@ static QISORT_INLINE void ExchangeBlocks(int32_t* e, int32_t* lu, int32_t* ld, t
     }
 }
 
-// The first stop of each scan, 16 positions at a time for the first
-// FIRST_SCAN_BLOCKS blocks as the block scans did, then by chunks: a stop
-// near the start (most ranges) costs one compare instead of a chunk's, and
-// a long run without one is still skipped a chunk at a time. The block's
-// other stops stay in the cursor: a mask narrower than a chunk.
-constexpr int32_t FIRST_SCAN_BLOCKS = 4;
-
-template <class Isa>
-static QISORT_INLINE int32_t FirstUp(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
-                                     typename Isa::Splat pivot)
-{
-    int32_t p = first;
-    for (int32_t k = 0; k < FIRST_SCAN_BLOCKS && last - p >= 15; ++k, p += 16) {
-        const uint32_t m = Isa::NotBelow(e + p, pivot);
-        if (m != 0) {
-            c = StopCursor{m, p, p + 16};
-            return TakeLowest(c);
-        }
-    }
-    c.next = p;
-    FillUp<Isa>(c, e, first, last, pivot);
-    return TakeLowest(c);
-}
-
-// first - 1 when the down scan finds no stop at all.
-template <class Isa>
-static QISORT_INLINE int32_t FirstDown(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
-                                       typename Isa::Splat pivot)
-{
-    int32_t p = last - 1;
-    for (int32_t k = 0; k < FIRST_SCAN_BLOCKS && p - first >= 15; ++k, p -= 16) {
-        const uint32_t m = Isa::NotAbove(e + p - 15, pivot);
-        if (m != 0) {
-            c = StopCursor{m, p - 15, p - 16};
-            return TakeHighest(c);
-        }
-    }
-    c.next = p;
-    return FillDown<Isa>(c, e, first, last, pivot) ? TakeHighest(c) : first - 1;
-}
-
 // first..last one-based inclusive, first < last; the same exchanges and
 // result as Partition's straight steps.
 template <class Isa>
@@ -326,8 +295,9 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
 
     // The first pair by the scans alone: nearly ordered ranges often have
     // none or few, and block offsets would only be read to be dropped.
-    int32_t u = FirstUp<Isa>(up, e, first, last, p);
-    int32_t d = FirstDown<Isa>(down, e, first, last, p);
+    FillUp<Isa>(up, e, first, last, p);
+    int32_t u = TakeLowest(up);
+    int32_t d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
     if (u > d) {
         return Finish(e, last, u, pivot);
     }
@@ -344,9 +314,12 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
         down = StopCursor{0, 0, ld - 1};
     }
     for (;;) {
-        if ((up.mask | down.mask) == 0 && down.next - up.next >= 2 * CHUNK - 1) {
-            // The next two chunks lie apart: where both are all stops
-            // (equal keys), the exchanges reverse them.
+        if ((up.mask | down.mask) == 0 && lu + 1 == up.next && ld - 1 == down.next &&
+            down.next - up.next >= 2 * CHUNK - 1) {
+            // The last exchange was of the last positions read on both
+            // sides, as in a run of equal keys, and the next two chunks lie
+            // apart: where both are all stops, the exchanges reverse them.
+            // Sparse stops seldom end a chunk, and skip this read.
             const StopMask a = ChunkStops<Isa, true>(e + up.next, CHUNK, p);
             const StopMask b = ChunkStops<Isa, false>(e + down.next - CHUNK + 1, CHUNK, p);
             if ((a & b) == FULL_CHUNK) {
