@@ -10,6 +10,8 @@ namespace {
 struct Plain {
     typedef int32_t Splat;
     static constexpr bool OFFSETS = false;
+    // A chunk's mask is 64 compares here: a run ends a block at a time.
+    static constexpr bool SPARSE_BLOCKS = true;
 
     static QISORT_INLINE int32_t Broadcast(int32_t v) { return v; }
 

@@ -15,6 +15,8 @@
 //   uint32_t  Isa::NotAbovePart(p, count, pivot)      p[0, count), count < 16
 //   bool      Isa::AnyNotBelow(p, pivot)            whether one of the CHUNK
 //   bool      Isa::AnyNotAbove(p, pivot)              elements at p is a stop
+//   bool      Isa::SPARSE_BLOCKS                    whether a run of no stops
+//             ends 16 positions at a time (see FillUp)
 //   void      Isa::ExchangeReversed(lo, hi, count)  swaps lo[k] and
 //             hi[count - 1 - k] for k < count, a multiple of 16
 // and, where it can turn a block of BLOCK positions into their offsets:
@@ -90,8 +92,10 @@ struct StopCursor {
 // Fills an empty up cursor with the stops of the next chunk that holds one,
 // at or after cursor.next. A chunk is read whole first, for dense stops;
 // past an empty one, a run with none is skipped a chunk at a time by one
-// compare of the chunk's largest value, and the chunk that ends the run is
-// read 16 positions at a time, so that none of it is read twice. Position
+// compare of the chunk's largest value. Where a chunk's mask costs many
+// compares (Isa::SPARSE_BLOCKS), the chunk that ends the run is read 16
+// positions at a time, so that none of it is read twice; where it costs a
+// few, reading it whole again is cheaper than a branch per block. Position
 // last holds the pivot, never moves and stops the scan, so the reads need
 // no other bound: one that would run past last is read back from last
 // instead, or, in a range shorter than a chunk, read in part.
@@ -110,16 +114,22 @@ static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first,
         while (last - p >= CHUNK - 1 && !Isa::AnyNotBelow(e + p, pivot)) {
             p += CHUNK;
         }
-        for (; last - p >= 15; p += 16) {
-            m = Isa::NotBelow(e + p, pivot);
-            if (m != 0) {
-                c = StopCursor{m, p, p + 16};
-                return;
+        if (Isa::SPARSE_BLOCKS) {
+            for (; last - p >= 15; p += 16) {
+                m = Isa::NotBelow(e + p, pivot);
+                if (m != 0) {
+                    c = StopCursor{m, p, p + 16};
+                    return;
+                }
             }
+            const int32_t back = last - 15;
+            c = StopCursor{StopMask(Isa::NotBelow(e + back, pivot)) >> (p - back), p, last + 1};
+            return;
         }
-        const int32_t back = last - 15;
-        c = StopCursor{StopMask(Isa::NotBelow(e + back, pivot)) >> (p - back), p, last + 1};
-        return;
+        if (last - p >= CHUNK - 1) {
+            c = StopCursor{ChunkStops<Isa, true>(e + p, CHUNK, pivot), p, p + CHUNK};
+            return;
+        }
     }
     StopMask m;
     if (last - first >= CHUNK - 1) {
@@ -148,20 +158,26 @@ static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t firs
         while (p - first >= CHUNK - 1 && !Isa::AnyNotAbove(e + p - CHUNK + 1, pivot)) {
             p -= CHUNK;
         }
-        for (; p - first >= 15; p -= 16) {
-            m = Isa::NotAbove(e + p - 15, pivot);
-            if (m != 0) {
-                c = StopCursor{m, p - 15, p - 16};
-                return true;
+        if (Isa::SPARSE_BLOCKS) {
+            for (; p - first >= 15; p -= 16) {
+                m = Isa::NotAbove(e + p - 15, pivot);
+                if (m != 0) {
+                    c = StopCursor{m, p - 15, p - 16};
+                    return true;
+                }
             }
+            if (p < first) {
+                c.next = p;
+                return false;
+            }
+            m = LowBits(Isa::NotAbove(e + first, pivot), p - first + 1);
+            c = StopCursor{m, first, first - 1};
+            return m != 0;
         }
-        if (p < first) {
-            c.next = p;
-            return false;
+        if (p - first >= CHUNK - 1) {
+            c = StopCursor{ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot), p - CHUNK + 1, p - CHUNK};
+            return true;
         }
-        m = LowBits(Isa::NotAbove(e + first, pivot), p - first + 1);
-        c = StopCursor{m, first, first - 1};
-        return m != 0;
     }
     if (p < first) {
         c.next = p;
