@@ -467,6 +467,24 @@ QWidget* CreateEditWidget(WindowRecord* control, QWidget* parent)
     return edit;
 }
 
+namespace {
+
+// Enter in a multi-line edit clicks the button the dialog names as its default.
+void PressDialogDefault(WindowRecord* dialog)
+{
+    const LRESULT def = DispatchToWindow(dialog, DM_GETDEFID, 0, 0);
+    if (LiveWindow(dialog->handle) == nullptr || HIWORD(def) != DC_HASDEFID) {
+        return;
+    }
+    const WORD id = LOWORD(def);
+    WindowRecord* button = FindChildById(dialog, id);
+    if (button == nullptr || IsEnabled(button)) {
+        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(HandleOf(button)));
+    }
+}
+
+}  // namespace
+
 LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QPlainTextEdit* widget = EditWidget(edit);
@@ -531,6 +549,9 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         ShowContextMenu(edit, lParam);
         return 0;
+    case WM_GETDLGCODE:
+        // A multi-line edit keeps the dialog's keys too and acts on them itself.
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiline ? DLGC_WANTALLKEYS : 0);
     case WM_KEYDOWN:
         // A multi-line edit in a dialog gets every key, and so handles the
         // dialog's own keys itself.
@@ -540,7 +561,7 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
             } else if (wParam == VK_ESCAPE) {
                 QueueMessage(MSG{parent->handle, WM_CLOSE, 0, 0, GetTickCount(), {0, 0}});
             } else if (wParam == VK_RETURN && (edit->style & ES_WANTRETURN) == 0) {
-                PressDefaultButton(parent);
+                PressDialogDefault(parent);
             }
         }
         return 0;

@@ -85,7 +85,8 @@ private:
         const bool down = key->type() == QEvent::KeyPress;
         const LPARAM flags = down ? (key->isAutoRepeat() ? LPARAM(KF_REPEAT) << 16 : 0)
                                   : LPARAM(KF_REPEAT | KF_UP) << 16;
-        RouteKeyMessage(MSG{target->handle, down ? WM_KEYDOWN : WM_KEYUP, VK_APPS, 1 | flags, 0, {0, 0}},
+        const UINT message = down ? WM_KEYDOWN : WM_KEYUP;
+        RouteKeyMessage(MSG{target->handle, message, VK_APPS, 1 | flags, 0, {0, 0}},
                         (key->modifiers() & Qt::ShiftModifier) != 0, false);
         return true;
     }
@@ -153,8 +154,8 @@ private:
         default: return false;
         }
         const bool arrow = vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
-        if (arrow && target != nullptr && target->windowClass == &EDIT_CLASS) {
-            return false;  // the edit's own caret keys
+        if (arrow && target != nullptr && (DialogCodeOf(target, nullptr) & DLGC_WANTARROWS) != 0) {
+            return false;  // a control's own arrow keys, its caret's for an edit
         }
         if (held != 0) {
             return false;
