@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every variant and runs every test:
-# native (Release), native under AddressSanitizer + UBSan, and the 32-bit
-# Windows build under Wine; then the packages, installed.
+# native (Release), the native tree again in Wayland sessions, native under
+# AddressSanitizer + UBSan, and the 32-bit Windows build under Wine; then
+# the packages, installed.
 set -euo pipefail
 . "$(dirname "$0")/scripts/setup.sh"
 
@@ -19,17 +20,25 @@ qisort_wine_gui_prefix
 package_prefix=$QISORT_BUILD/wineprefix-package
 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" qisort_make_prefix "$package_prefix"
 
-passed=0 failed=0 status=0
-for variant in native asan windows; do
+passed=0 failed=0 status=0 stages=''
+# The native tree's Wayland entries (label wayland: each in a headless
+# weston of its own) are a stage of their own, with their own count.
+for variant in native wayland asan windows; do
   echo "== $variant"
   log=$QISORT_BUILD/$variant.ctest.log
-  ctest --test-dir "$QISORT_BUILD/$variant" --no-tests=error --output-on-failure \
+  case $variant in
+    native) tree=native select=(-LE wayland) ;;
+    wayland) tree=native select=(-L wayland) ;;
+    *) tree=$variant select=() ;;
+  esac
+  ctest --test-dir "$QISORT_BUILD/$tree" --no-tests=error --output-on-failure "${select[@]}" \
         -j "$(nproc)" 2>&1 | tee "$log" || status=1
   line=$(grep -E 'tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -n 1 || true)
   if [ -z "$line" ]; then status=1; continue; fi
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
   bad=$(sed -E 's/.*passed, ([0-9]+) tests failed.*/\1/' <<<"$line")
   passed=$((passed + total - bad)) failed=$((failed + bad))
+  stages+=" $variant $((total - bad))/$total;"
 done
 # The packages, as package.sh writes them, checked and installed where a
 # user would put them: one test a package script.
@@ -52,5 +61,6 @@ else
   echo "-- package.sh failed: deb and nsis not run"
   failed=$((failed + 2)) status=1
 fi
+echo "Passed per stage:${stages%;}"
 echo "Total: $passed passed, $failed failed"
 [ "$status" = 0 ] && [ "$failed" = 0 ]

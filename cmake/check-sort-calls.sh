@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Fails if the sort routines in a library call anything but each other (and
-# Partition's block-scan forms and InsertionSort's vector forms), call
-# through a pointer, or reach a function's entry by a jump; and unless
-# QuickSort and QiSort each keep at least two calls to themselves, so
+# Partition's form for each instruction set and InsertionSort's vector
+# forms), call through a pointer, or reach a function's entry by a jump; and
+# unless QuickSort and QiSort each keep at least two calls to themselves, so
 # neither recursive call has become a jump or loop.
 # Usage: check-sort-calls.sh OBJDUMP LIBRARY
 set -euo pipefail
@@ -36,7 +36,8 @@ function flush(   target, resolved) {
 BEGIN {
     split("_Z13InsertionSortPiii _Z9PartitionPiii _Z9QuickSortPiii _Z6QiSortPiii", r, " ")
     for (k in r) { routine[r[k]] = 1; allowed[r[k]] = 1 }
-    split("_Z13PartitionSse2Piii _Z13PartitionAvx2Piii _Z19InsertionSortAvx512Piii _Z17InsertionSortAvx2Piii", h, " ")
+    split("_Z14PartitionPlainPiii _Z13PartitionSse2Piii _Z13PartitionAvx2Piii _Z15PartitionAvx512Piii " \
+          "_Z19InsertionSortAvx512Piii _Z17InsertionSortAvx2Piii", h, " ")
     for (k in h) { routine[h[k]] = 1; allowed[h[k]] = 1 }
 }
 /^[0-9a-f]+ <[^>]+>:$/ {

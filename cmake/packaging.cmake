@@ -7,7 +7,6 @@ endif()
 
 include(GNUInstallDirs)
 
-set(QISORT_APP_ID io.github.qisort.bench)
 # The project has no public home yet: a reserved name stands in for it.
 set(QISORT_HOMEPAGE "https://qisort.example")
 set(QISORT_VENDOR "Seed 78343909 maintainers")
@@ -122,6 +121,10 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # Qt's Wayland plugin, recommended rather than required: without it the
+  # program still runs everywhere through X (Xwayland on Wayland desktops),
+  # and it is the only piece of Qt the binary does not link.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

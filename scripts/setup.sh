@@ -14,6 +14,7 @@ QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
 QISORT_PACKAGES+=(nsis dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream unzip)  # packaging
 QISORT_PACKAGES+=(xclip)  # the end-to-end script reads the pane back through the clipboard
 QISORT_PACKAGES+=(tesseract-ocr tesseract-ocr-eng)  # the end-to-end script reads the timing boxes' numbers off the screen
+QISORT_PACKAGES+=(qt6-wayland weston libweston-10-dev)  # the native program and its tests in a Wayland session (headless weston)
 
 qisort_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi

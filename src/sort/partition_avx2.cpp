@@ -1,51 +1,114 @@
-// Partition with scans over blocks of 16 elements in two AVX2 registers;
-// the dispatch in Partition only comes here when the processor and the
-// system have AVX2.
+// Partition by its stops with AVX2, 16 elements to a mask in two registers.
+// The dispatch in Partition only comes here when the processor has AVX2
+// with BMI1, BMI2 and POPCNT, and the system saves the registers.
 #include "sort/partition_variants.h"
 
 #if QISORT_BLOCK_SCANS
 
 #include <immintrin.h>
 
-#pragma GCC target("avx2")
+#pragma GCC target("avx2,bmi,bmi2,popcnt")
 
-typedef __m256i ScanBlock;
-// Two registers a block: one is slower on the timing data, four much slower.
-constexpr int32_t SCAN_WIDTH = 16;
+#include "sort/partition_stops.h"
 
-static inline __attribute__((always_inline)) ScanBlock Splat(int32_t v)
-{
-    return _mm256_set1_epi32(v);
-}
+namespace {
 
-static inline __attribute__((always_inline)) __m256i Load(const int32_t* p)
-{
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-}
+struct Avx2 {
+    typedef __m256i Splat;
+    static constexpr bool OFFSETS = false;
 
-// Bit k of the result is lane k of the two all-ones-or-zero compares.
-static inline __attribute__((always_inline)) uint32_t Bits(__m256i a, __m256i b)
-{
-    const uint32_t low = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(a)));
-    const uint32_t high = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(b)));
-    return low | high << 8;
-}
+    static QISORT_INLINE __m256i Broadcast(int32_t v) { return _mm256_set1_epi32(v); }
 
-static inline __attribute__((always_inline)) uint32_t BelowMask(const int32_t* p, ScanBlock pivot)
-{
-    return Bits(_mm256_cmpgt_epi32(pivot, Load(p)), _mm256_cmpgt_epi32(pivot, Load(p + 8)));
-}
+    static QISORT_INLINE __m256i Load(const int32_t* p)
+    {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    }
 
-static inline __attribute__((always_inline)) uint32_t AboveMask(const int32_t* p, ScanBlock pivot)
-{
-    return Bits(_mm256_cmpgt_epi32(Load(p), pivot), _mm256_cmpgt_epi32(Load(p + 8), pivot));
-}
+    // Bit k of the result is lane k of the all-ones-or-zero lanes of a then b.
+    static QISORT_INLINE uint32_t Bits(__m256i a, __m256i b)
+    {
+        const uint32_t low = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(a)));
+        const uint32_t high = static_cast<uint32_t>(_mm256_movemask_ps(_mm256_castsi256_ps(b)));
+        return low | high << 8;
+    }
 
-#include "sort/partition_blocks.h"
+    // AVX2 compares only for greater: a stop is the complement of passing.
+    static QISORT_INLINE uint32_t NotBelow(const int32_t* p, __m256i pivot)
+    {
+        return ~Bits(_mm256_cmpgt_epi32(pivot, Load(p)), _mm256_cmpgt_epi32(pivot, Load(p + 8))) & 0xffff;
+    }
+
+    static QISORT_INLINE uint32_t NotAbove(const int32_t* p, __m256i pivot)
+    {
+        return ~Bits(_mm256_cmpgt_epi32(Load(p), pivot), _mm256_cmpgt_epi32(Load(p + 8), pivot)) & 0xffff;
+    }
+
+    static QISORT_INLINE bool AnyNotBelow(const int32_t* p, __m256i pivot)
+    {
+        __m256i m = Load(p);
+        for (int32_t k = 8; k < CHUNK; k += 8) {
+            m = _mm256_max_epi32(m, Load(p + k));
+        }
+        return _mm256_movemask_epi8(_mm256_cmpgt_epi32(pivot, m)) != -1;
+    }
+
+    static QISORT_INLINE bool AnyNotAbove(const int32_t* p, __m256i pivot)
+    {
+        __m256i m = Load(p);
+        for (int32_t k = 8; k < CHUNK; k += 8) {
+            m = _mm256_min_epi32(m, Load(p + k));
+        }
+        return _mm256_movemask_epi8(_mm256_cmpgt_epi32(m, pivot)) != -1;
+    }
+
+    // Lanes k < count are loaded; masked-off lanes are neither read nor
+    // able to fault.
+    static QISORT_INLINE void LoadPart(const int32_t* p, int32_t count, __m256i* a, __m256i* b)
+    {
+        const __m256i n = _mm256_set1_epi32(count);
+        const __m256i low = _mm256_cmpgt_epi32(n, _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        const __m256i high = _mm256_cmpgt_epi32(n, _mm256_setr_epi32(8, 9, 10, 11, 12, 13, 14, 15));
+        *a = _mm256_maskload_epi32(p, low);
+        *b = _mm256_maskload_epi32(p + 8, high);
+    }
+
+    static QISORT_INLINE uint32_t NotBelowPart(const int32_t* p, int32_t count, __m256i pivot)
+    {
+        __m256i a, b;
+        LoadPart(p, count, &a, &b);
+        const uint32_t pass = Bits(_mm256_cmpgt_epi32(pivot, a), _mm256_cmpgt_epi32(pivot, b));
+        return _bzhi_u32(~pass, static_cast<uint32_t>(count));
+    }
+
+    static QISORT_INLINE uint32_t NotAbovePart(const int32_t* p, int32_t count, __m256i pivot)
+    {
+        __m256i a, b;
+        LoadPart(p, count, &a, &b);
+        const uint32_t pass = Bits(_mm256_cmpgt_epi32(a, pivot), _mm256_cmpgt_epi32(b, pivot));
+        return _bzhi_u32(~pass, static_cast<uint32_t>(count));
+    }
+
+    static QISORT_INLINE void ExchangeReversed(int32_t* lo, int32_t* hi, int32_t count)
+    {
+        const __m256i reverse = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+        for (int32_t k = 0; k < count; k += 8) {
+            int32_t* const h = hi + count - 8 - k;
+            const __m256i a = Load(lo + k);
+            const __m256i b = Load(h);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo + k), _mm256_permutevar8x32_epi32(b, reverse));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), _mm256_permutevar8x32_epi32(a, reverse));
+        }
+    }
+
+    static int32_t NotBelowOffsets(const int32_t*, __m256i, uint16_t*) { return 0; }
+    static int32_t NotAboveOffsets(const int32_t*, __m256i, uint16_t*) { return 0; }
+};
+
+}  // namespace
 
 int32_t PartitionAvx2(int32_t* array, int32_t first, int32_t last)
 {
-    return PartitionBlocks(array, first, last);
+    return PartitionStops<Avx2>(array, first, last);
 }
 
 #endif

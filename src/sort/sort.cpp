@@ -44,14 +44,17 @@ void InsertionSort(int32_t* array, int32_t lo, int32_t hi)
 
 // first..last one-based inclusive; the pivot is the value at last. Both
 // scans stop on keys equal to the pivot, so runs of equal keys are split
-// between the sides instead of piling onto one.
+// between the sides instead of piling onto one. Every form takes the
+// straight steps' exchanges, in their order, and returns their position.
 int32_t Partition(int32_t* array, int32_t first, int32_t last)
 {
     if (first > last - 1) {
         return first;
     }
-    // The block scans, where the processor has them, take the same steps.
 #if QISORT_BLOCK_SCANS
+    if (partitionScan == PARTITION_SCAN_AVX512) {
+        return PartitionAvx512(array, first, last);
+    }
     if (partitionScan == PARTITION_SCAN_AVX2) {
         return PartitionAvx2(array, first, last);
     }
@@ -59,40 +62,7 @@ int32_t Partition(int32_t* array, int32_t first, int32_t last)
         return PartitionSse2(array, first, last);
     }
 #endif
-    int32_t* const e = array - 1;  // e[k] is position k
-    int32_t* const end = e + last;
-    const int32_t pivot = *end;
-    int32_t* i = e + first;
-    int32_t* j = end - 1;
-
-    // The pivot at last stops every upward scan. Only the first downward scan
-    // needs its bound: afterwards the element left of i is never greater than
-    // the pivot and stops the scan at the same place the bound would.
-    while (*i < pivot) {
-        ++i;
-    }
-    while (i <= j && *j > pivot) {
-        --j;
-    }
-    while (i <= j) {
-        const int32_t t = *i;
-        *i = *j;
-        *j = t;
-        ++i;
-        --j;
-        if (i > j) {
-            break;
-        }
-        while (*i < pivot) {
-            ++i;
-        }
-        while (*j > pivot) {
-            --j;
-        }
-    }
-    *end = *i;
-    *i = pivot;
-    return static_cast<int32_t>(i - e);
+    return PartitionPlain(array, first, last);
 }
 
 // [lo, hi) zero-based. Both sides by true recursion, left first: depth

@@ -25,22 +25,22 @@ void QuickSort(int32_t* array, int32_t lo, int32_t hi);
 // InsertionSort.
 void QiSort(int32_t* array, int32_t lo, int32_t hi);
 
-// How Partition's two scans step: one element at a time, or blocks of 4
-// (SSE2) or 8 (AVX2) elements. Every variant stops, exchanges and returns
-// exactly as the one-at-a-time scans do. At AVX2 and AVX-512 InsertionSort
-// sorts QiSort's short ranges in vector registers, shifting as it does in
-// one-element steps.
+// How Partition finds its scans' stops and InsertionSort its shifts: with
+// no vector instructions, or 16 elements at a time with SSE2, AVX2 or
+// AVX-512; at AVX2 and AVX-512 InsertionSort sorts QiSort's short ranges in
+// vector registers. Every level makes exactly the straight steps'
+// exchanges, shifts and calls, and returns the same positions.
 constexpr int32_t PARTITION_SCAN_PLAIN = 0;
 constexpr int32_t PARTITION_SCAN_SSE2 = 1;
 constexpr int32_t PARTITION_SCAN_AVX2 = 2;
 constexpr int32_t PARTITION_SCAN_AVX512 = 3;
 
-// The scan Partition uses now: the widest the processor has, chosen once at
-// start-up, unless SetPartitionScan changed it.
+// The level used now: the widest the processor has and the system saves the
+// registers of, chosen once at start-up, unless SetPartitionScan changed it.
 int32_t PartitionScan();
 
-// Makes Partition use the given scan. Returns 1 if done, 0 (and changes
-// nothing) if this processor or build lacks it.
+// Makes Partition and InsertionSort use the given level. Returns 1 if done,
+// 0 (and changes nothing) if this processor, system or build lacks it.
 int32_t SetPartitionScan(int32_t scan);
 
 // "plain", "sse2", "avx2", "avx512"; "?" for anything else.

@@ -15,6 +15,8 @@
 # QISORT_SCREENSHOT_DIR: where the screenshots go (default: the current
 # folder): test-quicksort.png after "Test quicksort", qisort-box.png with the
 # "qisort" box open, failed.png of the screen when a check fails.
+# QISORT_WM_CLASS: if set, the class the window must carry in WM_CLASS,
+# which docks match against the desktop entry (its id, its StartupWMClass).
 # QISORT_MEMORY_OUT: if set, the program's peak resident memory (VmHWM, kB)
 # before the first timing and while the "qisort" box shows goes there, then
 # its resident memory (VmRSS, kB) after each of three "Time qisort" runs:
@@ -294,6 +296,11 @@ echo "dialog ${frame_w}x${frame_h} at $frame_x,$frame_y on a ${screen_w}x${scree
 [ "${off_x#-}" -le 6 ] && [ "${off_y#-}" -le 6 ] ||
   fail "not centred: the frame's middle is off by $((off_x / 2)),$((off_y / 2)) pixels"
 find_left_buttons
+if [ -n "${QISORT_WM_CLASS:-}" ]; then
+  wm_class=$(xprop -id "$dialog" WM_CLASS | sed -n 's/.*= *"[^"]*", *"\(.*\)"$/\1/p')
+  [ "$wm_class" = "$QISORT_WM_CLASS" ] || fail "the window's class is \"$wm_class\", not $QISORT_WM_CLASS"
+  echo "WM_CLASS class: $wm_class"
+fi
 
 # Pasting into the pane while this display's clipboard and selection are
 # still empty does nothing: Ctrl+V, Shift+Insert and a middle click.

@@ -52,6 +52,7 @@ grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" |
 # The entry starts the packaged program and shows an icon the package brings.
 entry() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(entry Exec)" = qisort ] || fail "Exec is \"$(entry Exec)\", not the packaged qisort"
+[ "$(entry StartupWMClass)" = "$id" ] || fail "StartupWMClass is \"$(entry StartupWMClass)\", not the id $id"
 grep -Eq '(^|;)(Utility|Development)(;|$)' <<<"$(entry Categories)" ||
   fail "Categories \"$(entry Categories)\" has neither Utility nor Development"
 icon=$(entry Icon)
@@ -71,4 +72,4 @@ grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no
   fail "the changelog does not open with version $version"
 
 echo "running the unpacked $bin"
-"$here/../e2e/e2e.sh" "$bin"
+QISORT_WM_CLASS=$id "$here/../e2e/e2e.sh" "$bin"

@@ -1,6 +1,8 @@
-// Start-up without a usable display: the dialog call fails with -1 after one
-// line on stderr, as the platform's fails without a desktop, and the
-// process goes on to exit with that result itself.
+// Start-up without a usable display, or without the memory Qt needs: the
+// dialog call fails with -1 after one line on stderr, as the platform's
+// fails without a desktop, and the process goes on to exit with that result
+// itself.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -8,7 +10,18 @@
 
 #include "dialog_driver.h"
 
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#endif
+
 namespace {
+
+// A private runtime folder holds what a compositor that died leaves: its
+// socket, which nobody listens on any more.
+constexpr char STALE_SOCKET[] = "stale-socket";
 
 #if !defined(_WIN32)
 Dialog OneButton()
@@ -33,11 +46,33 @@ void SetOrUnset(const char* name, const char* value)
     }
 }
 
-void UseDisplay(const char* platform, const char* display)
+// The display variables given, and a runtime folder of this process's own
+// with only the stale socket in it.
+char Runtime[] = "/tmp/qisort-startup.XXXXXX";
+sockaddr_un Stale = {};
+
+void UseDisplay(const char* platform, const char* display, const char* wayland)
 {
-    unsetenv("WAYLAND_DISPLAY");
+    ASSERT_NE(mkdtemp(Runtime), nullptr);
+    sockaddr_un& address = Stale;
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s/%s", Runtime, STALE_SOCKET);
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(listener);
+    setenv("XDG_RUNTIME_DIR", Runtime, 1);
+    unsetenv("XDG_SESSION_TYPE");
+    SetOrUnset("WAYLAND_DISPLAY", wayland);
     SetOrUnset("QT_QPA_PLATFORM", platform);
     SetOrUnset("DISPLAY", display);
+}
+
+// Exits with `ok ? 0 : 1`, leaving no runtime folder behind.
+[[noreturn]] void ExitLeaving(bool ok)
+{
+    unlink(Stale.sun_path);
+    rmdir(Runtime);
+    std::exit(ok ? 0 : 1);
 }
 #endif
 
@@ -45,6 +80,7 @@ struct DisplayCase {
     const char* name;
     const char* platform;  // QT_QPA_PLATFORM, or nullptr
     const char* display;   // DISPLAY, or nullptr
+    const char* wayland;   // WAYLAND_DISPLAY, or nullptr
     const char* line;      // what stderr holds, after the program's name
 };
 
@@ -65,12 +101,12 @@ TEST_P(NoDisplayTest, DialogFailsWithOneLine)
     const std::vector<BYTE> bytes = StandardTemplate(OneButton());
     EXPECT_EXIT(
         {
-            UseDisplay(GetParam().platform, GetParam().display);
+            UseDisplay(GetParam().platform, GetParam().display, GetParam().wayland);
             Block block(bytes, bytes.size());
             const INT_PTR result =
                 DialogBoxIndirectParamA(GetModuleHandleA(nullptr), block.Template(), nullptr, NothingProc, 0);
             const int box = MessageBoxA(nullptr, "text", "caption", MB_OK);
-            std::exit(result == -1 && box == 0 ? 0 : 1);
+            ExitLeaving(result == -1 && box == 0);
         },
         ::testing::ExitedWithCode(0), std::string("^[^\n]*: ") + GetParam().line + "\n$");
 #endif
@@ -79,19 +115,29 @@ TEST_P(NoDisplayTest, DialogFailsWithOneLine)
 INSTANTIATE_TEST_SUITE_P(
     Environments, NoDisplayTest,
     ::testing::Values(
-        DisplayCase{"NothingSet", nullptr, nullptr, "cannot open a display \\(set DISPLAY, or run under xvfb-run\\)"},
-        DisplayCase{"NoSuchServer", nullptr, ":987",
+        DisplayCase{"NothingSet", nullptr, nullptr, nullptr,
+                    "cannot open a display \\(set DISPLAY, or run under xvfb-run\\)"},
+        DisplayCase{"NoSuchServer", nullptr, ":987", nullptr,
                     "cannot open the display \":987\" \\(set DISPLAY, or run under xvfb-run\\)"},
-        DisplayCase{"XcbWithoutDisplay", "xcb", nullptr,
+        DisplayCase{"XcbWithoutDisplay", "xcb", nullptr, nullptr,
                     "cannot start the display platform \"xcb\" \\(QT_QPA_PLATFORM\\)"},
-        DisplayCase{"NoSuchPlugin", "no-such-platform", nullptr,
+        DisplayCase{"NoSuchPlugin", "no-such-platform", nullptr, nullptr,
                     "cannot start the display platform \"no-such-platform\" \\(QT_QPA_PLATFORM\\)"},
         // A plugin that loads but finds no screen: Qt would abort at the
         // first window.
-        DisplayCase{"PluginWithoutScreen", "linuxfb:fb=/nonexistent/fb0", nullptr,
+        DisplayCase{"PluginWithoutScreen", "linuxfb:fb=/nonexistent/fb0", nullptr, nullptr,
                     "cannot start the display platform \"linuxfb:fb=/nonexistent/fb0\" \\(QT_QPA_PLATFORM\\)"},
-        DisplayCase{"NoneOfAList", "no-such-platform;xcb", nullptr,
-                    "cannot start the display platform \"no-such-platform;xcb\" \\(QT_QPA_PLATFORM\\)"}),
+        DisplayCase{"NoneOfAList", "no-such-platform;xcb", nullptr, nullptr,
+                    "cannot start the display platform \"no-such-platform;xcb\" \\(QT_QPA_PLATFORM\\)"},
+        // Qt's wayland plugin aborts where no compositor answers.
+        DisplayCase{"StaleWaylandSocket", nullptr, nullptr, STALE_SOCKET,
+                    "cannot open the Wayland display \"stale-socket\" \\(WAYLAND_DISPLAY\\)"},
+        DisplayCase{"NoSuchWaylandSocket", nullptr, nullptr, "no-such-socket",
+                    "cannot open the Wayland display \"no-such-socket\" \\(WAYLAND_DISPLAY\\)"},
+        DisplayCase{"WaylandWithoutCompositor", "wayland", nullptr, nullptr,
+                    "cannot start the display platform \"wayland\" \\(QT_QPA_PLATFORM\\)"},
+        DisplayCase{"WaylandOnStaleSocket", "wayland", nullptr, STALE_SOCKET,
+                    "cannot start the display platform \"wayland\" \\(QT_QPA_PLATFORM\\)"}),
     [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
 
 // A list of platforms is tried in order: the first that starts is used, and
@@ -105,16 +151,81 @@ TEST(StartupTest, FirstUsablePlatformOfAList)
     const std::vector<BYTE> bytes = StandardTemplate(OneButton());
     EXPECT_EXIT(
         {
-            UseDisplay("no-such-platform;offscreen", nullptr);
+            UseDisplay("no-such-platform;offscreen", nullptr, STALE_SOCKET);
             RunOptions options;
             options.endInInit = true;
             ::testing::internal::CaptureStderr();
             const INT_PTR result = RunDialogSteps(bytes, {}, nullptr, options);
             const std::string said = ::testing::internal::GetCapturedStderr();
-            std::exit(result == ENDED_IN_INIT && said.find("cannot") == std::string::npos ? 0 : 1);
+            ExitLeaving(result == ENDED_IN_INIT && said.find("cannot") == std::string::npos);
         },
         ::testing::ExitedWithCode(0), "");
 #endif
 }
+
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__)
+// The address space this process has mapped, in bytes.
+size_t Mapped()
+{
+    FILE* status = std::fopen("/proc/self/status", "r");
+    size_t kb = 0;
+    char line[128];
+    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr) {
+        std::sscanf(line, "VmSize: %zu kB", &kb);
+    }
+    if (status != nullptr) {
+        std::fclose(status);
+    }
+    return kb * 1024;
+}
+#endif
+
+struct LimitCase {
+    const char* name;
+    size_t spare;       // address space allowed beyond what is mapped, in MiB
+    bool starts;        // whether the dialog comes up
+    const char* said;   // what stderr holds
+};
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
+class AddressSpaceTest : public ::testing::TestWithParam<LimitCase> {};
+
+// Under an address-space limit (ulimit -v) the dialog either comes up or
+// fails with -1 after one line, and never waits for ever: an alarm ends a
+// hung child, failing the case. (Qt's threads, which used to hang it, are
+// the real platforms' and are held to it by tests/e2e/low_memory.sh.)
+TEST_P(AddressSpaceTest, StartsOrSaysSo)
+{
+#if defined(_WIN32)
+    GTEST_SKIP() << "the limit and its reporting are the native layer's";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory cannot live under an address-space limit";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<BYTE> bytes = StandardTemplate(OneButton());
+    const LimitCase c = GetParam();
+    EXPECT_EXIT(
+        {
+            alarm(60);
+            const size_t limit = Mapped() + c.spare * 1024 * 1024;
+            rlimit cap;
+            cap.rlim_cur = cap.rlim_max = limit;
+            setrlimit(RLIMIT_AS, &cap);
+            RunOptions options;
+            options.endInInit = true;
+            const INT_PTR result = RunDialogSteps(bytes, {}, nullptr, options);
+            std::exit(result == (c.starts ? ENDED_IN_INIT : -1) ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), c.said);
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, AddressSpaceTest,
+    ::testing::Values(LimitCase{"FarTooLow", 4, false, "^[^\n]*: not enough memory to start the display "
+                                                         "\\(address space limit, ulimit -v\\)\n$"},
+                      LimitCase{"Ample", 512, true, "^$"}),
+    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,28 +1,30 @@
-// Every scan Partition can use, forced in turn, against a straight
-// one-element-at-a-time transcription of the partition steps.
+// Every level Partition can use, forced in turn, against a straight
+// transcription of the partition steps: the same arrangement and the same
+// position on every range, each range flush against pages that fault on
+// any access, and whole sorts of the timing data checked call by call.
 #include "sort/sort.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "commands/commands.h"
 #include "guarded_range.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define QISORT_POISON(p, bytes) ASAN_POISON_MEMORY_REGION(p, bytes)
-#define QISORT_UNPOISON(p, bytes) ASAN_UNPOISON_MEMORY_REGION(p, bytes)
-#else
-#define QISORT_POISON(p, bytes) ((void)(p), (void)(bytes))
-#define QISORT_UNPOISON(p, bytes) ((void)(p), (void)(bytes))
-#endif
+#include "support/support.h"
 
 namespace {
+
+// Sanitized and unoptimized builds run the same cases a tenth as often.
+#if defined(__SANITIZE_ADDRESS__) || !defined(__OPTIMIZE__)
+constexpr int32_t SCALE = 1;
+#else
+constexpr int32_t SCALE = 10;
+#endif
 
 // The partition steps as written, E(k) being position k (one-based).
 int32_t ReferencePartition(int32_t* array, int32_t first, int32_t last)
@@ -55,225 +57,300 @@ int32_t ReferencePartition(int32_t* array, int32_t first, int32_t last)
     return i;
 }
 
-std::string ValuesText(const std::vector<int32_t>& values)
+// Straight insertion over [lo, hi), as written.
+void ReferenceInsertionSort(int32_t* array, int32_t lo, int32_t hi)
+{
+    for (int32_t i = 1; i < hi - lo; ++i) {
+        const int32_t v = array[lo + i];
+        int32_t j = i;
+        while (j > 0 && array[lo + j - 1] > v) {
+            array[lo + j] = array[lo + j - 1];
+            --j;
+        }
+        array[lo + j] = v;
+    }
+}
+
+std::string ValuesText(const int32_t* values, int32_t n)
 {
     std::string text;
-    for (int32_t v : values) {
-        text += std::to_string(v) + " ";
+    for (int32_t k = 0; k < n && k < 80; ++k) {
+        text += std::to_string(values[k]) + " ";
     }
-    return text;
+    return n > 80 ? text + "..." : text;
 }
 
-// Partitions the values as positions offset+1 .. offset+n of a block of
-// exactly offset + n elements whose first offset elements are poisoned
-// under AddressSanitizer, so a read on either side of the range is caught.
-// Expects the arrangement and position of the reference.
-void ExpectSameAsReference(const std::vector<int32_t>& values, int32_t offset)
-{
-    const int32_t n = static_cast<int32_t>(values.size());
-    std::vector<int32_t> expected = values;
-    const int32_t expectedPosition = ReferencePartition(expected.data(), 1, n);
-
-    std::unique_ptr<int32_t[]> block(new int32_t[static_cast<size_t>(offset + n)]);
-    std::copy(values.begin(), values.end(), block.get() + offset);
-    QISORT_POISON(block.get(), sizeof(int32_t) * static_cast<size_t>(offset));
-    const int32_t position = Partition(block.get(), offset + 1, offset + n);
-    QISORT_UNPOISON(block.get(), sizeof(int32_t) * static_cast<size_t>(offset));
-
-    const std::vector<int32_t> got(block.get() + offset, block.get() + offset + n);
-    ASSERT_EQ(position - offset, expectedPosition) << "input " << ValuesText(values);
-    ASSERT_EQ(got, expected) << "input " << ValuesText(values);
-}
-
-// Value generators: each gives a range of n values of one kind.
-enum Kind { FULL_RANGE, FEW_DISTINCT, EXTREMES, SORTED_RUN, REVERSED_RUN, KIND_COUNT };
-
-std::vector<int32_t> RandomValues(std::mt19937& engine, Kind kind, int32_t n)
-{
-    static const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, INT32_MAX - 1, INT32_MAX};
-    std::vector<int32_t> values(static_cast<size_t>(n));
-    std::uniform_int_distribution<int32_t> full(INT32_MIN, INT32_MAX);
-    switch (kind) {
-    case FULL_RANGE:
-    case SORTED_RUN:
-    case REVERSED_RUN:
-        for (int32_t& v : values) v = full(engine);
-        break;
-    case FEW_DISTINCT: {
-        // One to eight distinct values: one is all equal.
-        const int32_t distinct = std::uniform_int_distribution<int32_t>(1, 8)(engine);
-        std::uniform_int_distribution<int32_t> pick(0, distinct - 1);
-        for (int32_t& v : values) v = pick(engine);
-        break;
-    }
-    case EXTREMES: {
-        std::uniform_int_distribution<int32_t> pick(0, 6);
-        for (int32_t& v : values) v = extremes[pick(engine)];
-        break;
-    }
-    case KIND_COUNT:
-        break;
-    }
-    // Ordered runs keep a random pivot at the end, so the scans run long.
-    if (kind == SORTED_RUN) std::sort(values.begin(), values.end() - 1);
-    if (kind == REVERSED_RUN) std::sort(values.rbegin() + 1, values.rend());
-    return values;
-}
-
-// The ordered shapes of n values, deterministic.
-std::vector<std::vector<int32_t>> OrderedShapes(int32_t n)
-{
-    std::vector<int32_t> ascending, descending, equal, pipeOrgan, alternating, lowest;
-    for (int32_t k = 0; k < n; ++k) {
-        ascending.push_back(k);
-        descending.push_back(n - k);
-        equal.push_back(-7);
-        pipeOrgan.push_back(k < n / 2 ? k : n - k);
-        alternating.push_back(k % 2 ? INT32_MAX : INT32_MIN);
-        lowest.push_back(INT32_MIN);
-    }
-    return {ascending, descending, equal, pipeOrgan, alternating, lowest};
-}
-
-class PartitionScanTest : public ::testing::TestWithParam<int32_t> {
+class LevelTest : public ::testing::TestWithParam<int32_t> {
 protected:
     void SetUp() override
     {
-        saved = PartitionScan();
+        saved_ = PartitionScan();
         if (!SetPartitionScan(GetParam())) {
-            GTEST_SKIP() << "this processor has no " << PartitionScanName(GetParam()) << " scan";
+            GTEST_SKIP() << "this processor or system has no " << PartitionScanName(GetParam()) << " level";
         }
         ASSERT_EQ(PartitionScan(), GetParam());
     }
-    void TearDown() override { SetPartitionScan(saved); }
-    int32_t saved = PARTITION_SCAN_PLAIN;
+    void TearDown() override { SetPartitionScan(saved_); }
+
+private:
+    int32_t saved_ = PARTITION_SCAN_PLAIN;
 };
 
-// Random ranges of every length from 1 to 64, of every kind of values, each
-// in a block of its own exact size.
-TEST_P(PartitionScanTest, ShortRandomRangesMatchReference)
+// How many different keys a range holds.
+enum Keys { ONE_KEY, TWO_KEYS, THREE_KEYS, EIGHT_KEYS, MANY_KEYS, DISTINCT_KEYS, KEYS_COUNT };
+// How they are ordered.
+// HALVES puts the upper half, shuffled, before the lower half, shuffled,
+// and the lower half's largest last: every position is a stop for its side,
+// so whole blocks are exchanged as reversals, of values that differ.
+enum Order { RANDOM, ASCENDING, DESCENDING, PIPE_ORGAN, SORTED_SWAPPED, HALVES, ORDER_COUNT };
+// Which one ends the range, as the pivot.
+enum PivotChoice { AS_ORDERED, PIVOT_MINIMUM, PIVOT_MAXIMUM, PIVOT_COUNT };
+
+// n values of the given kind. The extremes of int32_t are among the few
+// keys and mixed into the many, so signed compares are seen at both ends.
+std::vector<int32_t> MakeRange(std::mt19937& rng, int32_t n, Keys keys, Order order, PivotChoice pivot)
 {
-    std::mt19937 engine(20240601u + static_cast<uint32_t>(GetParam()));
-    for (int32_t n = 1; n <= 64; ++n) {
-        for (int32_t round = 0; round < 1500; ++round) {
-            for (int32_t kind = 0; kind < KIND_COUNT; ++kind) {
-                ExpectSameAsReference(RandomValues(engine, static_cast<Kind>(kind), n), 0);
-                if (HasFatalFailure()) return;
+    std::vector<int32_t> v(static_cast<size_t>(n));
+    auto below = [&rng](int32_t bound) { return std::uniform_int_distribution<int32_t>(0, bound - 1)(rng); };
+    static const int32_t few[] = {INT32_MIN, -5, 0, 7, 8, 1000, INT32_MAX - 1, INT32_MAX};
+    const int32_t shift = below(8);
+    switch (keys) {
+    case ONE_KEY:
+    case TWO_KEYS:
+    case THREE_KEYS:
+    case EIGHT_KEYS: {
+        const int32_t count = keys == ONE_KEY ? 1 : keys == TWO_KEYS ? 2 : keys == THREE_KEYS ? 3 : 8;
+        for (int32_t& x : v) x = few[(below(count) + shift) % 8];
+        break;
+    }
+    case MANY_KEYS:
+        for (int32_t& x : v) {
+            const int32_t r = below(64);
+            x = r == 0 ? INT32_MIN : r == 1 ? INT32_MAX : below(std::max(2, n / 3)) - n / 6;
+        }
+        break;
+    case DISTINCT_KEYS:
+        for (int32_t k = 0; k < n; ++k) v[static_cast<size_t>(k)] = INT32_MIN + k * 65537 + shift;
+        std::shuffle(v.begin(), v.end(), rng);
+        break;
+    case KEYS_COUNT:
+        break;
+    }
+    switch (order) {
+    case RANDOM:
+        break;
+    case ASCENDING:
+        std::sort(v.begin(), v.end());
+        break;
+    case DESCENDING:
+        std::sort(v.rbegin(), v.rend());
+        break;
+    case PIPE_ORGAN: {
+        // The even ranks rising, then the odd ones falling.
+        std::sort(v.begin(), v.end());
+        std::vector<int32_t> organ;
+        for (int32_t k = 0; k < n; k += 2) organ.push_back(v[static_cast<size_t>(k)]);
+        for (int32_t k = n % 2 == 0 ? n - 1 : n - 2; k >= 1; k -= 2) organ.push_back(v[static_cast<size_t>(k)]);
+        v = organ;
+        break;
+    }
+    case SORTED_SWAPPED:
+        std::sort(v.begin(), v.end());
+        for (int32_t k = 0; k < std::max(1, n / 100); ++k) std::swap(v[static_cast<size_t>(below(n))], v[static_cast<size_t>(below(n))]);
+        break;
+    case HALVES: {
+        std::sort(v.begin(), v.end());
+        const auto middle = v.begin() + (n + 1) / 2;
+        std::rotate(v.begin(), middle, v.end());
+        const auto lower = v.begin() + n / 2;
+        std::shuffle(v.begin(), lower, rng);
+        std::shuffle(lower, v.end(), rng);
+        std::iter_swap(std::max_element(lower, v.end()), v.end() - 1);
+        break;
+    }
+    case ORDER_COUNT:
+        break;
+    }
+    if (pivot == PIVOT_MINIMUM) std::iter_swap(std::min_element(v.begin(), v.end()), v.end() - 1);
+    if (pivot == PIVOT_MAXIMUM) std::iter_swap(std::max_element(v.begin(), v.end()), v.end() - 1);
+    return v;
+}
+
+// Where a range goes in the guarded room: flush against the page below it,
+// flush against the page above it, or inside a larger array, margin
+// elements from either end, the margins holding the pivot (a stop for both
+// scans, so a scan that strays out changes what it exchanges).
+struct Placement {
+    bool high;
+    int32_t margin;
+};
+
+// Partitions values placed as told and compares arrangement, position and
+// margins with the reference. Returns a description of the first
+// difference, or an empty string.
+std::string CheckPartition(const GuardedRange& room, const std::vector<int32_t>& values, Placement at)
+{
+    const int32_t n = static_cast<int32_t>(values.size());
+    const int32_t total = n + 2 * at.margin;
+    int32_t* const block = at.high ? room.HighFlush(static_cast<size_t>(total)) : room.LowFlush(static_cast<size_t>(total));
+    const int32_t pivot = values.back();
+    std::fill(block, block + at.margin, pivot);
+    std::copy(values.begin(), values.end(), block + at.margin);
+    std::fill(block + at.margin + n, block + total, pivot);
+
+    std::vector<int32_t> expected = values;
+    const int32_t expectedPosition = ReferencePartition(expected.data(), 1, n) + at.margin;
+    const int32_t position = Partition(block, at.margin + 1, at.margin + n);
+
+    std::string why;
+    if (position != expectedPosition) {
+        why = "position " + std::to_string(position - at.margin) + ", not " + std::to_string(expectedPosition - at.margin);
+    } else if (!std::equal(expected.begin(), expected.end(), block + at.margin)) {
+        why = "arrangement differs";
+    } else if (std::count(block, block + at.margin, pivot) != at.margin ||
+               std::count(block + at.margin + n, block + total, pivot) != at.margin) {
+        why = "an element outside the range changed";
+    }
+    if (!why.empty()) {
+        why += " (n " + std::to_string(n) + ", margin " + std::to_string(at.margin) + (at.high ? ", high" : ", low") +
+               ") on " + ValuesText(values.data(), n);
+    }
+    return why;
+}
+
+// Lengths: every one up to a little past two chunks of the 64-bit mask
+// (one chunk in the 32-bit build), then a few on either side of every
+// width the forms change at (chunks of 32 and 64, blocks of 256, the
+// 512 above which ranges go block by block) and of a few thousand.
+std::vector<int32_t> Lengths()
+{
+    std::vector<int32_t> lengths;
+    for (int32_t n = 1; n <= 140; ++n) lengths.push_back(n);
+    for (int32_t width : {160, 192, 255, 256, 257, 320, 383, 384, 511, 512, 513, 514, 515, 640, 767, 768, 769,
+                          1023, 1024, 1025, 1279, 1280, 1536, 2047, 2048, 2049, 3071, 4096, 4099}) {
+        for (int32_t d = -2; d <= 2; ++d) {
+            if (std::find(lengths.begin(), lengths.end(), width + d) == lengths.end()) lengths.push_back(width + d);
+        }
+    }
+    return lengths;
+}
+
+// Every kind of range at every length, the placements in turn; short
+// ranges many times over, since most of their cases are random.
+TEST_P(LevelTest, EveryRangeMatchesTheStraightSteps)
+{
+    GuardedRange room(4200);
+    std::mt19937 rng(20261225u + static_cast<uint32_t>(GetParam()));
+    int64_t ranges = 0;
+    int32_t placement = 0;
+    for (int32_t n : Lengths()) {
+        const int32_t rounds = n <= 140 ? 7 * SCALE : n <= 1024 ? (SCALE + 2) / 3 : 1;
+        for (int32_t round = 0; round < rounds; ++round) {
+            for (int32_t keys = 0; keys < KEYS_COUNT; ++keys) {
+                for (int32_t order = 0; order < ORDER_COUNT; ++order) {
+                    for (int32_t pivot = 0; pivot < PIVOT_COUNT; ++pivot) {
+                        const std::vector<int32_t> values = MakeRange(rng, n, static_cast<Keys>(keys),
+                                                                      static_cast<Order>(order), static_cast<PivotChoice>(pivot));
+                        ++placement;
+                        const Placement at = {placement % 2 == 1, placement % 3 == 0 ? 0 : 1 + placement % 17};
+                        const std::string why = CheckPartition(room, values, at);
+                        ASSERT_TRUE(why.empty()) << why;
+                        ++ranges;
+                    }
+                }
             }
         }
     }
+    std::printf("[ %s ] %lld ranges of %zu lengths, 1 to %d\n", PartitionScanName(GetParam()),
+                static_cast<long long>(ranges), Lengths().size(), Lengths().back());
 }
 
-// The same with the range further into its block, so the scans' lower bound
-// is a position above 1.
-TEST_P(PartitionScanTest, RangesAfterOtherElementsMatchReference)
-{
-    std::mt19937 engine(777u + static_cast<uint32_t>(GetParam()));
-    std::uniform_int_distribution<int32_t> length(1, 64), offset(1, 9);
-    for (int32_t round = 0; round < 40000; ++round) {
-        const Kind kind = static_cast<Kind>(round % KIND_COUNT);
-        ExpectSameAsReference(RandomValues(engine, kind, length(engine)), offset(engine));
-        if (HasFatalFailure()) return;
-    }
-}
+// The straight recursion of QiSort (cut-off 16) or QuickSort (cut-off 1),
+// with each of its calls made to the library's Partition and InsertionSort
+// and checked against the straight steps on the same range before the
+// recursion goes on: the library makes, call for call, the same changes.
+struct CallCheck {
+    int32_t* array;
+    int32_t cutoff;
+    int64_t partitions;
+    int64_t insertions;
+    std::string failure;
+};
 
-// Ascending, descending, all equal, pipe organ and the 32-bit extremes at
-// every short length.
-TEST_P(PartitionScanTest, OrderedShortRangesMatchReference)
+void CheckedSort(CallCheck& c, int32_t lo, int32_t hi)
 {
-    for (int32_t n = 1; n <= 64; ++n) {
-        for (const std::vector<int32_t>& values : OrderedShapes(n)) {
-            for (int32_t offset : {0, 3}) {
-                ExpectSameAsReference(values, offset);
-                if (HasFatalFailure()) return;
-            }
-        }
-    }
-}
-
-// Long ranges of every kind, at lengths that end anywhere within a block.
-TEST_P(PartitionScanTest, LongRangesMatchReference)
-{
-    std::mt19937 engine(4242u + static_cast<uint32_t>(GetParam()));
-    for (int32_t n : {65, 100, 127, 1000, 4099, 65536, 100003}) {
-        for (int32_t kind = 0; kind < KIND_COUNT; ++kind) {
-            ExpectSameAsReference(RandomValues(engine, static_cast<Kind>(kind), n), 0);
-            if (HasFatalFailure()) return;
-        }
-        for (const std::vector<int32_t>& values : OrderedShapes(n)) {
-            ExpectSameAsReference(values, 0);
-            if (HasFatalFailure()) return;
-        }
-    }
-}
-
-// QiSort's or QuickSort's recursion with each Partition step checked
-// against the reference on the same range: the whole sort makes the same
-// exchanges in the same order as the one-at-a-time form.
-void CheckedSort(int32_t* array, int32_t lo, int32_t hi, int32_t cutoff, int32_t* failures)
-{
-    if (hi - lo < 1 || *failures > 0) {
+    if (hi - lo < 1 || !c.failure.empty()) {
         return;
     }
-    if (hi - lo < cutoff) {
-        InsertionSort(array, lo, hi);
+    std::vector<int32_t> expected(c.array + lo, c.array + hi);
+    if (hi - lo < c.cutoff) {
+        ReferenceInsertionSort(expected.data(), 0, hi - lo);
+        InsertionSort(c.array, lo, hi);
+        ++c.insertions;
+        if (!std::equal(expected.begin(), expected.end(), c.array + lo)) {
+            c.failure = "InsertionSort of [" + std::to_string(lo) + ", " + std::to_string(hi) + ") differs";
+        }
         return;
     }
-    std::vector<int32_t> expected(array + lo, array + hi);
     const int32_t expectedPosition = ReferencePartition(expected.data(), 1, hi - lo) + lo;
-    const int32_t p = Partition(array, lo + 1, hi);
-    if (p != expectedPosition || !std::equal(expected.begin(), expected.end(), array + lo)) {
-        ADD_FAILURE() << "partition of [" << lo << ", " << hi << ") differs from the reference";
-        ++*failures;
+    const int32_t p = Partition(c.array, lo + 1, hi);
+    ++c.partitions;
+    if (p != expectedPosition || !std::equal(expected.begin(), expected.end(), c.array + lo)) {
+        c.failure = "Partition of [" + std::to_string(lo) + ", " + std::to_string(hi) + ") differs";
         return;
     }
-    CheckedSort(array, lo, p - 1, cutoff, failures);
-    CheckedSort(array, p, hi, cutoff, failures);
+    CheckedSort(c, lo, p - 1);
+    CheckedSort(c, p, hi);
 }
 
-// Every partition of whole sorts (QiSort's cut-off and QuickSort's none)
-// agrees with the reference, and QiSort and QuickSort themselves sort.
-TEST_P(PartitionScanTest, WholeSortsPartitionAsReference)
+// The commands' timing data: 2,500,000 values from the seeded generator
+// (the first 200,000 in sanitized and unoptimized builds).
+std::vector<int32_t> TimingData()
 {
-    std::mt19937 engine(99u + static_cast<uint32_t>(GetParam()));
-    struct Input {
-        Kind kind;
-        int32_t n;
-    };
-    const Input inputs[] = {{FULL_RANGE, 20000}, {FEW_DISTINCT, 20000}, {EXTREMES, 20000},
-                            {FULL_RANGE, 1031},  {FEW_DISTINCT, 517},   {SORTED_RUN, 1500},
-                            {REVERSED_RUN, 1500}};
-    for (const Input& input : inputs) {
-        const std::vector<int32_t> values = RandomValues(engine, input.kind, input.n);
-        std::vector<int32_t> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        for (int32_t cutoff : {INSERTION_CUTOFF, 1}) {
-            std::vector<int32_t> work = values;
-            int32_t failures = 0;
-            CheckedSort(work.data(), 0, input.n, cutoff, &failures);
-            ASSERT_EQ(failures, 0) << "kind " << input.kind << " n " << input.n << " cutoff " << cutoff;
-            ASSERT_EQ(work, sorted);
-        }
-        std::vector<int32_t> qi = values, quick = values;
-        QiSort(qi.data(), 0, input.n);
-        QuickSort(quick.data(), 0, input.n);
-        ASSERT_EQ(qi, sorted) << "QiSort, kind " << input.kind;
-        ASSERT_EQ(quick, sorted) << "QuickSort, kind " << input.kind;
-    }
+    const int32_t n = SCALE == 10 ? TIMING_COUNT : 200000;
+    std::vector<int32_t> values(static_cast<size_t>(n));
+    SeedRandom(TIMING_SEED);
+    for (int32_t& v : values) v = static_cast<int32_t>(Random(TIMING_RANGE));
+    return values;
 }
 
-INSTANTIATE_TEST_SUITE_P(Scans, PartitionScanTest,
-                         ::testing::Values(PARTITION_SCAN_PLAIN, PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2),
+// QiSort's and QuickSort's every call on the timing data.
+TEST_P(LevelTest, WholeSortsOfTheTimingDataCallByCall)
+{
+    const std::vector<int32_t> values = TimingData();
+    std::vector<int32_t> sorted = values;
+    std::sort(sorted.begin(), sorted.end());
+    for (int32_t cutoff : {INSERTION_CUTOFF, 1}) {
+        std::vector<int32_t> work = values;
+        CallCheck c = {work.data(), cutoff, 0, 0, ""};
+        CheckedSort(c, 0, static_cast<int32_t>(work.size()));
+        ASSERT_EQ(c.failure, "") << (cutoff == 1 ? "QuickSort" : "QiSort");
+        ASSERT_TRUE(work == sorted);
+        std::printf("[ %s ] %s: %lld partitions, %lld insertion sorts checked\n", PartitionScanName(GetParam()),
+                    cutoff == 1 ? "QuickSort" : "QiSort", static_cast<long long>(c.partitions),
+                    static_cast<long long>(c.insertions));
+    }
+    std::vector<int32_t> qi = values, quick = values;
+    QiSort(qi.data(), 0, static_cast<int32_t>(qi.size()));
+    QuickSort(quick.data(), 0, static_cast<int32_t>(quick.size()));
+    EXPECT_TRUE(qi == sorted) << "QiSort";
+    EXPECT_TRUE(quick == sorted) << "QuickSort";
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelTest,
+                         ::testing::Values(PARTITION_SCAN_PLAIN, PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2,
+                                           PARTITION_SCAN_AVX512),
                          [](const ::testing::TestParamInfo<int32_t>& info) {
                              return std::string(PartitionScanName(info.param));
                          });
 
-// The choice made at start-up is the widest scan the processor takes.
-TEST(PartitionScanChoiceTest, StartsWithTheWidestAvailableScan)
+// The choice made at start-up is the widest level the processor and system
+// take.
+TEST(LevelChoiceTest, StartsWithTheWidestAvailableLevel)
 {
     const int32_t chosen = PartitionScan();
     int32_t widest = PARTITION_SCAN_PLAIN;
-    for (int32_t scan : {PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2}) {
+    for (int32_t scan : {PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2, PARTITION_SCAN_AVX512}) {
         if (SetPartitionScan(scan)) widest = scan;
     }
     SetPartitionScan(chosen);
@@ -283,8 +360,8 @@ TEST(PartitionScanChoiceTest, StartsWithTheWidestAvailableScan)
 #endif
 }
 
-// Unknown scans are refused and change nothing; every scan has its name.
-TEST(PartitionScanChoiceTest, RefusesUnknownScansAndNamesEach)
+// Unknown levels are refused and change nothing; every level has its name.
+TEST(LevelChoiceTest, RefusesUnknownLevelsAndNamesEach)
 {
     const int32_t chosen = PartitionScan();
     EXPECT_EQ(SetPartitionScan(-1), 0);
@@ -296,6 +373,7 @@ TEST(PartitionScanChoiceTest, RefusesUnknownScansAndNamesEach)
     EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_PLAIN), "plain");
     EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_SSE2), "sse2");
     EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_AVX2), "avx2");
+    EXPECT_STREQ(PartitionScanName(PARTITION_SCAN_AVX512), "avx512");
     EXPECT_STREQ(PartitionScanName(7), "?");
 }
 

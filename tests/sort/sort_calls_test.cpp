@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "commands/commands.h"
 #include "routine_trace.h"
 #include "shapes.h"
+#include "support/support.h"
 
 namespace {
 
@@ -223,5 +226,170 @@ TEST(CallShapeTest, TheTestListNestsQiSortThirtyFourDeep)
     EXPECT_EQ(deepest, 34);
     EXPECT_EQ(values, Range(1, 48));
 }
+
+// The calls a straight transcription of the routines makes, in order, with
+// the watched values at each one's entry and return: what the trace of the
+// library's routines must record, call for call, at every level.
+class StraightCalls {
+public:
+    StraightCalls(std::vector<int32_t> values) : values_(std::move(values)) {}
+
+    std::vector<RoutineCall> QiSortCalls()
+    {
+        QiSortStep(-1, 0, static_cast<int32_t>(values_.size()));
+        return std::move(calls_);
+    }
+
+    std::vector<RoutineCall> QuickSortCalls()
+    {
+        QuickSortStep(-1, 0, static_cast<int32_t>(values_.size()));
+        return std::move(calls_);
+    }
+
+private:
+    int32_t Enter(Routine routine, int32_t parent, int32_t depth)
+    {
+        calls_.push_back(RoutineCall{routine, depth, parent, values_, {}});
+        return static_cast<int32_t>(calls_.size() - 1);
+    }
+    void Leave(int32_t call) { calls_[static_cast<size_t>(call)].after = values_; }
+    int32_t Depth(int32_t parent) const { return parent < 0 ? 0 : calls_[static_cast<size_t>(parent)].depth + 1; }
+
+    void InsertionStep(int32_t parent, int32_t lo, int32_t hi)
+    {
+        const int32_t call = Enter(Routine::InsertionSort, parent, Depth(parent));
+        for (int32_t i = lo + 1; i < hi; ++i) {
+            const int32_t v = values_[static_cast<size_t>(i)];
+            int32_t j = i;
+            for (; j > lo && values_[static_cast<size_t>(j - 1)] > v; --j) values_[static_cast<size_t>(j)] = values_[static_cast<size_t>(j - 1)];
+            values_[static_cast<size_t>(j)] = v;
+        }
+        Leave(call);
+    }
+
+    // Positions first..last one-based, as the routine takes them.
+    int32_t PartitionStep(int32_t parent, int32_t first, int32_t last)
+    {
+        const int32_t call = Enter(Routine::Partition, parent, Depth(parent));
+        auto E = [this](int32_t k) -> int32_t& { return values_[static_cast<size_t>(k - 1)]; };
+        int32_t i = first;
+        if (first <= last - 1) {
+            const int32_t pivot = E(last);
+            int32_t j = last - 1;
+            for (;;) {
+                while (E(i) < pivot) ++i;
+                while (i <= j && E(j) > pivot) --j;
+                if (i > j) break;
+                std::swap(E(i), E(j));
+                ++i;
+                --j;
+                if (i > j) break;
+            }
+            std::swap(E(i), E(last));
+        }
+        Leave(call);
+        return i;
+    }
+
+    void QiSortStep(int32_t parent, int32_t lo, int32_t hi)
+    {
+        const int32_t call = Enter(Routine::QiSort, parent, Depth(parent));
+        if (hi - lo >= 1) {
+            if (hi - lo < INSERTION_CUTOFF) {
+                InsertionStep(call, lo, hi);
+            } else {
+                const int32_t p = PartitionStep(call, lo + 1, hi);
+                QiSortStep(call, lo, p - 1);
+                QiSortStep(call, p, hi);
+            }
+        }
+        Leave(call);
+    }
+
+    void QuickSortStep(int32_t parent, int32_t lo, int32_t hi)
+    {
+        const int32_t call = Enter(Routine::QuickSort, parent, Depth(parent));
+        if (lo < hi) {
+            const int32_t p = PartitionStep(call, lo + 1, hi);
+            if (lo < p - 1) QuickSortStep(call, lo, p - 1);
+            if (p < hi) QuickSortStep(call, p, hi);
+        }
+        Leave(call);
+    }
+
+    std::vector<int32_t> values_;
+    std::vector<RoutineCall> calls_;
+};
+
+// The first n values of the commands' timing data.
+std::vector<int32_t> TimingValues(int32_t n)
+{
+    std::vector<int32_t> values(static_cast<size_t>(n));
+    SeedRandom(TIMING_SEED);
+    for (int32_t& v : values) v = static_cast<int32_t>(Random(TIMING_RANGE));
+    return values;
+}
+
+// The first k of calls that differs from want, or -1.
+int64_t FirstDifference(const std::vector<RoutineCall>& got, const std::vector<RoutineCall>& want)
+{
+    for (size_t k = 0; k < got.size() && k < want.size(); ++k) {
+        const RoutineCall& g = got[k];
+        const RoutineCall& w = want[k];
+        if (g.routine != w.routine || g.depth != w.depth || g.parent != w.parent || g.before != w.before ||
+            g.after != w.after) {
+            return static_cast<int64_t>(k);
+        }
+    }
+    return got.size() == want.size() ? -1 : static_cast<int64_t>(std::min(got.size(), want.size()));
+}
+
+class LevelCallsTest : public ::testing::TestWithParam<int32_t> {
+protected:
+    void SetUp() override
+    {
+        saved_ = PartitionScan();
+        if (!SetPartitionScan(GetParam())) {
+            GTEST_SKIP() << "this processor or system has no " << PartitionScanName(GetParam()) << " level";
+        }
+    }
+    void TearDown() override { SetPartitionScan(saved_); }
+
+private:
+    int32_t saved_ = PARTITION_SCAN_PLAIN;
+};
+
+// On the start of the timing data, the library's QiSort and QuickSort make,
+// at this level, the straight routines' calls in their order, each on the
+// same values and leaving the same values (a copy of the whole watched
+// array per call keeps the prefix short: 3,000 values for QiSort, 1,000
+// for QuickSort's many more calls).
+TEST_P(LevelCallsTest, TimingDataCallByCall)
+{
+    struct Run {
+        const char* name;
+        SortRoutine sort;
+        int32_t n;
+    };
+    for (const Run& run : {Run{"QiSort", QiSort, 3000}, Run{"QuickSort", QuickSort, 1000}}) {
+        SCOPED_TRACE(run.name);
+        std::vector<int32_t> values = TimingValues(run.n);
+        StraightCalls straight(values);
+        const std::vector<RoutineCall> want =
+            run.sort == QiSort ? straight.QiSortCalls() : straight.QuickSortCalls();
+        const std::vector<RoutineCall> got = Trace(run.sort, &values, 0, run.n);
+        ASSERT_GT(want.size(), static_cast<size_t>(run.n / 8));
+        const int64_t k = FirstDifference(got, want);
+        ASSERT_EQ(k, -1) << got.size() << " calls traced, " << want.size() << " straight; first to differ: call " << k << ", "
+                         << (k >= 0 && static_cast<size_t>(k) < got.size() ? RoutineName(got[static_cast<size_t>(k)].routine) : "none");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelCallsTest,
+                         ::testing::Values(PARTITION_SCAN_PLAIN, PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2,
+                                           PARTITION_SCAN_AVX512),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                             return std::string(PartitionScanName(info.param));
+                         });
 
 }  // namespace

@@ -36,8 +36,10 @@ protected:
             return;
         }
         QPainter painter(this);
+        const QPoint client = ClientRectOf(dialog).topLeft();  // below a title bar of our own
+        painter.translate(client);
         DialogOf(dialog).painter = &painter;
-        DialogOf(dialog).paintRect = event->rect();
+        DialogOf(dialog).paintRect = event->rect().translated(-client);
         DispatchToWindow(dialog, WM_PAINT, 0, 0);
         if (LiveWindow(self_) != nullptr) {
             DialogOf(dialog).painter = nullptr;
@@ -181,7 +183,7 @@ WindowRecord* NewDialog(DWORD style, DWORD exStyle, const QSize& client, const Q
         at = area.topLeft() + QPoint((area.width() - outer.width()) / 2, (area.height() - outer.height()) / 2);
     }
     // `at` is the window's corner; the client area sits inside its frame.
-    widget->setGeometry(QRect(at + QPoint(frame.left(), frame.top()), client));
+    PlaceTopLevel(dialog, QRect(at + QPoint(frame.left(), frame.top()), client));
     SetTitle(dialog);
     if (ownerRecord != nullptr && ownerRecord->widget != nullptr) {
         widget->winId();
@@ -206,7 +208,7 @@ WindowRecord* CreateControl(WindowRecord* dialog, const NewControl& made)
     control->widget = widget;
     BindWidget(widget, control);
     dialog->children.push_back(control);
-    widget->setGeometry(made.rect);
+    widget->setGeometry(made.rect.translated(ClientRectOf(dialog).topLeft()));
     widget->setEnabled((made.style & WS_DISABLED) == 0);
     DispatchToWindow(control, WM_CREATE, 0, 0);
     widget->setVisible((made.style & WS_VISIBLE) != 0);

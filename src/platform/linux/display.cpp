@@ -1,17 +1,23 @@
-// Starting Qt: finding a usable display or platform plugin first, so that a
-// missing one costs one line on stderr and a failed call instead of Qt's
-// abort.
+// Starting Qt: finding a usable display or platform plugin first, so that
+// a missing one, or too little memory for Qt to start, costs one line on
+// stderr and a failed call instead of Qt's abort or a hang.
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
 
 #include <cerrno>
 #include <csignal>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <pthread.h>
+#include <pwd.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,14 +62,51 @@ bool XServerAnswers(const char* display)
     return answers;
 }
 
-bool WaylandUsable()
+void Quietly(const char*, va_list) {}
+
+// A compositor must answer on the socket that WAYLAND_DISPLAY (or its
+// default) names: Qt's wayland plugin aborts on a stale name. Asked through
+// libwayland-client, which that plugin loads anyway, with its error lines
+// kept off stderr.
+bool CompositorAnswers()
 {
-    const char* socket = std::getenv("WAYLAND_DISPLAY");
-    if (socket == nullptr || *socket == '\0') {
+    void* wayland = dlopen("libwayland-client.so.0", RTLD_LAZY | RTLD_LOCAL);
+    if (wayland == nullptr) {
         return false;
     }
+    using SetLog = void (*)(void (*)(const char*, va_list));
+    using Connect = void* (*)(const char*);
+    using Roundtrip = int (*)(void*);
+    using Disconnect = void (*)(void*);
+    auto setLog = reinterpret_cast<SetLog>(dlsym(wayland, "wl_log_set_handler_client"));
+    auto connect = reinterpret_cast<Connect>(dlsym(wayland, "wl_display_connect"));
+    auto roundtrip = reinterpret_cast<Roundtrip>(dlsym(wayland, "wl_display_roundtrip"));
+    auto disconnect = reinterpret_cast<Disconnect>(dlsym(wayland, "wl_display_disconnect"));
+    bool answers = false;
+    if (setLog != nullptr && connect != nullptr && roundtrip != nullptr && disconnect != nullptr) {
+        setLog(Quietly);
+        if (void* display = connect(nullptr)) {
+            answers = roundtrip(display) >= 0;
+            disconnect(display);
+        }
+    }
+    // Left loaded: Qt's plugin sets its own log handler when it starts.
+    return answers;
+}
+
+bool WaylandPluginInstalled()
+{
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"));
     return !plugins.entryList({QStringLiteral("libqwayland*")}, QDir::Files).isEmpty();
+}
+
+// Named explicitly, Wayland needs only a compositor that answers; unasked,
+// a WAYLAND_DISPLAY too.
+bool WaylandUsable(bool named)
+{
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
+    const bool set = (socket != nullptr && *socket != '\0') || std::getenv("WAYLAND_SOCKET") != nullptr;
+    return (named || set) && WaylandPluginInstalled() && CompositorAnswers();
 }
 
 // Any other plugin is tried for real, in a child process that Qt may abort
@@ -111,7 +154,7 @@ bool PlatformUsable(const QString& entry)
         return XServerAnswers(std::getenv("DISPLAY"));
     }
     if (name == QLatin1String("wayland") || name.startsWith(QLatin1String("wayland-"))) {
-        return WaylandUsable();
+        return WaylandUsable(true);
     }
     return !name.isEmpty() && PluginStarts(entry);
 }
@@ -120,12 +163,16 @@ bool PlatformUsable(const QString& entry)
 void SayNoDisplay(const QString& chosen)
 {
     const char* display = std::getenv("DISPLAY");
+    const char* socket = std::getenv("WAYLAND_DISPLAY");
     if (!chosen.isEmpty()) {
         std::fprintf(stderr, "%s: cannot start the display platform \"%s\" (QT_QPA_PLATFORM)\n",
                      program_invocation_short_name, chosen.toLocal8Bit().constData());
     } else if (display != nullptr && *display != '\0') {
         std::fprintf(stderr, "%s: cannot open the display \"%s\" (set DISPLAY, or run under xvfb-run)\n",
                      program_invocation_short_name, display);
+    } else if (socket != nullptr && *socket != '\0') {
+        std::fprintf(stderr, "%s: cannot open the Wayland display \"%s\" (WAYLAND_DISPLAY)\n",
+                     program_invocation_short_name, socket);
     } else {
         std::fprintf(stderr, "%s: cannot open a display (set DISPLAY, or run under xvfb-run)\n",
                      program_invocation_short_name);
@@ -134,7 +181,8 @@ void SayNoDisplay(const QString& chosen)
 }
 
 // Picks the platform Qt is to use and leaves it in QT_QPA_PLATFORM, so that
-// Qt starts the one found usable; false if there is none.
+// Qt starts the one found usable and looks for no other; false if there is
+// none. A Wayland session is met natively, an X one through xcb.
 bool ChooseDisplay()
 {
     const QString chosen = QString::fromLocal8Bit(qgetenv("QT_QPA_PLATFORM"));
@@ -149,15 +197,106 @@ bool ChooseDisplay()
         SayNoDisplay(chosen);
         return false;
     }
-    if (XServerAnswers(std::getenv("DISPLAY"))) {
+    const bool waylandSession = qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (waylandSession && WaylandUsable(false)) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
         return true;
     }
-    if (WaylandUsable()) {
-        qputenv("QT_QPA_PLATFORM", "wayland");  // Qt's default here is xcb
+    if (XServerAnswers(std::getenv("DISPLAY"))) {
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return true;
+    }
+    if (!waylandSession && WaylandUsable(false)) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
         return true;
     }
     SayNoDisplay(chosen);
     return false;
+}
+
+// Qt's threads (its event reader, the session bus, the painting pool) take
+// the C library's default stack, the stack limit (8 MiB as a rule): under a
+// low address-space limit their creation fails and Qt waits on them for
+// ever. They need a small part of that.
+constexpr size_t QT_THREAD_STACK = 1024 * 1024;
+// What Qt's start-up maps beyond what is loaded before it: its platform
+// plugin and theirs, fonts, and four threads of the size above. Measured at
+// 15 to 20 MiB on xcb, its peak included.
+constexpr size_t QT_START_ROOM = 20 * 1024 * 1024;
+constexpr int QT_START_THREADS = 4;
+constexpr size_t QT_START_MAPPED = QT_START_ROOM - QT_START_THREADS * QT_THREAD_STACK;
+// Qt's Wayland plugin also loads EGL, and with it the graphics driver and
+// LLVM, to learn whether it may draw window decorations: measured at 182 MiB
+// more. Without that room EGL fails noisily and, tighter still, the
+// connection to the compositor breaks.
+constexpr size_t WAYLAND_EGL_ROOM = 192 * 1024 * 1024;
+
+void* ParkThread(void* release)
+{
+    pthread_mutex_lock(static_cast<pthread_mutex_t*>(release));
+    pthread_mutex_unlock(static_cast<pthread_mutex_t*>(release));
+    return nullptr;
+}
+
+// Whether Qt can start within the address space left: its room and a few of
+// its threads, held all at once for a moment.
+bool RoomToStart(bool wayland)
+{
+    // Each thread that allocates would get a heap of its own, reserving
+    // 64 MiB of address space: under a limit, Qt's few idle threads took the
+    // room that EGL needed. They share the process's heap instead.
+    mallopt(M_ARENA_MAX, 1);
+    const size_t mapped = QT_START_MAPPED + (wayland ? WAYLAND_EGL_ROOM : 0);
+    pthread_attr_t defaults;
+    size_t stack = 0;
+    if (pthread_getattr_default_np(&defaults) == 0) {
+        if (pthread_attr_getstacksize(&defaults, &stack) == 0 && stack > QT_THREAD_STACK) {
+            pthread_attr_setstacksize(&defaults, QT_THREAD_STACK);
+            pthread_setattr_default_np(&defaults);
+        }
+        pthread_attr_destroy(&defaults);
+    }
+    void* room = mmap(nullptr, mapped, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (room == MAP_FAILED) {
+        return false;
+    }
+    pthread_mutex_t release = PTHREAD_MUTEX_INITIALIZER;
+    pthread_mutex_lock(&release);
+    pthread_t threads[QT_START_THREADS];
+    int started = 0;
+    while (started < QT_START_THREADS && pthread_create(&threads[started], nullptr, ParkThread, &release) == 0) {
+        ++started;
+    }
+    pthread_mutex_unlock(&release);
+    for (int k = 0; k < started; ++k) {
+        pthread_join(threads[k], nullptr);
+    }
+    munmap(room, mapped);
+    return started == QT_START_THREADS;
+}
+
+void SayNoRoom()
+{
+    std::fprintf(stderr, "%s: not enough memory to start the display (address space limit, ulimit -v)\n",
+                 program_invocation_short_name);
+    std::fflush(stderr);
+}
+
+// Without XDG_RUNTIME_DIR (as under su or in a bare container) Qt warns on
+// every start and falls back to a folder of its own; the same folder, named
+// here, spares the warning. Qt still checks and repairs its permissions.
+void SetRuntimeDirectory()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && *runtime != '\0') {
+        return;
+    }
+    const passwd* user = getpwuid(getuid());
+    const QString name = user != nullptr ? QString::fromLocal8Bit(user->pw_name) : QString::number(getuid());
+    const QString fallback = QDir::tempPath() + QStringLiteral("/runtime-") + name;
+    if (mkdir(fallback.toLocal8Bit().constData(), 0700) == 0 || errno == EEXIST) {
+        qputenv("XDG_RUNTIME_DIR", fallback.toLocal8Bit());
+    }
 }
 
 bool NoDisplay = false;
@@ -180,9 +319,19 @@ QApplication* EnsureApp()
         NoDisplay = true;
         return nullptr;
     }
+    if (!RoomToStart(qgetenv("QT_QPA_PLATFORM").startsWith("wayland"))) {
+        SayNoRoom();
+        NoDisplay = true;
+        return nullptr;
+    }
+    SetRuntimeDirectory();
     static int argc = 1;
     static char* argv[] = {program_invocation_short_name, nullptr};
     auto* app = new QApplication(argc, argv);  // lives as long as the process
+    // The launcher's id, so that docks tie the window to its desktop entry:
+    // Wayland's app id, and the class half of X's WM_CLASS.
+    QGuiApplication::setDesktopFileName(QStringLiteral(QISORT_APP_ID));
+    QCoreApplication::setApplicationName(QStringLiteral(QISORT_APP_ID));
     app->setQuitOnLastWindowClosed(false);
     InstallInputRouting(app);
     return app;

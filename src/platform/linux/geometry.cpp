@@ -26,6 +26,23 @@ RECT ToRect(const QRect& r)
     return RECT{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
+// Where the layer put a top-level window's client area.
+const char* const PLACED_AT = "qisortPlacedAt";
+
+// A Wayland compositor places every window itself and tells no client where
+// (Qt then reports the screen's origin). There a top-level window stays
+// where the layer placed it, centred as the platform centres dialogs, so
+// that every rectangle and mapped point agrees with every other and with
+// the template; on X the window system's own answer holds.
+QPoint TopLevelOrigin(WindowRecord* top)
+{
+    const QVariant placed = top->widget->property(PLACED_AT);
+    if (placed.isValid() && QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return placed.toPoint();
+    }
+    return top->widget->geometry().topLeft();
+}
+
 }  // namespace
 
 int MulDivRound(int number, int numerator, int denominator)
@@ -73,7 +90,7 @@ QRect ClientRectOf(WindowRecord* window)
         return QRect(frame, frame, std::max(0, widget->width() - 2 * frame - right),
                      std::max(0, widget->height() - 2 * frame - bottom));
     }
-    return widget->rect();
+    return widget->rect().adjusted(0, CaptionHeightOf(widget), 0, 0);
 }
 
 QPoint ClientOriginOnScreen(WindowRecord* window)
@@ -82,12 +99,24 @@ QPoint ClientOriginOnScreen(WindowRecord* window)
         return QPoint(0, 0);
     }
     WindowRecord* top = TopLevelOf(window);
-    const QPoint topOrigin = top->widget->geometry().topLeft();
+    const QPoint topOrigin = TopLevelOrigin(top);
     const QPoint inWidget = ClientRectOf(window).topLeft();
     if (window == top) {
         return topOrigin + inWidget;
     }
     return topOrigin + window->widget->mapTo(top->widget, inWidget);
+}
+
+void PlaceTopLevel(WindowRecord* window, const QRect& client)
+{
+    WearOwnCaption(window);
+    QWidget* widget = window->widget;
+    const QRect whole = client.adjusted(0, -CaptionHeightOf(widget), 0, 0);
+    if (whole != client) {
+        widget->setFixedSize(whole.size());
+    }
+    widget->setGeometry(whole);
+    widget->setProperty(PLACED_AT, whole.topLeft());
 }
 
 BOOL GetClientRect(HWND window, LPRECT rect)
@@ -108,10 +137,11 @@ BOOL GetWindowRect(HWND window, LPRECT rect)
         return FALSE;
     }
     if (w->parent == nullptr) {
-        *rect = ToRect(w->widget->geometry().marginsAdded(NonClientOf(w->style, w->exStyle)));
+        const QRect client(ClientOriginOnScreen(w), ClientRectOf(w).size());
+        *rect = ToRect(client.marginsAdded(NonClientOf(w->style, w->exStyle)));
     } else {
         WindowRecord* top = TopLevelOf(w);
-        const QPoint origin = top->widget->geometry().topLeft() + w->widget->mapTo(top->widget, QPoint(0, 0));
+        const QPoint origin = TopLevelOrigin(top) + w->widget->mapTo(top->widget, QPoint(0, 0));
         *rect = ToRect(QRect(origin, w->widget->size()));
     }
     return TRUE;

@@ -169,6 +169,11 @@ QMargins NonClientOf(DWORD style, DWORD exStyle);
 // The client area within the window's widget, and its origin on screen.
 QRect ClientRectOf(WindowRecord* window);
 QPoint ClientOriginOnScreen(WindowRecord* window);  // nullptr: the screen
+void PlaceTopLevel(WindowRecord* window, const QRect& client);  // client area on the screen
+// A title bar of the layer's own where Qt's would be wrong (caption.cpp);
+// the client area lies below its height.
+void WearOwnCaption(WindowRecord* window);
+int CaptionHeightOf(const QWidget* widget);
 
 // ---- posted messages, timers, modal loops (queue.cpp) -----------------------------
 

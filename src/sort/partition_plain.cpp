@@ -1,0 +1,71 @@
+// Partition by its stops with no vector instructions: the masks built an
+// element at a time, still with no branch per stop. The form on processors
+// with no vector level, and the baseline the others are timed against.
+#include "sort/partition_variants.h"
+
+#include "sort/partition_stops.h"
+
+namespace {
+
+struct Plain {
+    typedef int32_t Splat;
+    static constexpr bool OFFSETS = false;
+
+    static QISORT_INLINE int32_t Broadcast(int32_t v) { return v; }
+
+    static QISORT_INLINE uint32_t NotBelowPart(const int32_t* p, int32_t count, int32_t pivot)
+    {
+        uint32_t m = 0;
+        for (int32_t k = 0; k < count; ++k) {
+            m |= static_cast<uint32_t>(p[k] >= pivot) << k;
+        }
+        return m;
+    }
+
+    static QISORT_INLINE uint32_t NotAbovePart(const int32_t* p, int32_t count, int32_t pivot)
+    {
+        uint32_t m = 0;
+        for (int32_t k = 0; k < count; ++k) {
+            m |= static_cast<uint32_t>(p[k] <= pivot) << k;
+        }
+        return m;
+    }
+
+    static QISORT_INLINE uint32_t NotBelow(const int32_t* p, int32_t pivot) { return NotBelowPart(p, 16, pivot); }
+    static QISORT_INLINE uint32_t NotAbove(const int32_t* p, int32_t pivot) { return NotAbovePart(p, 16, pivot); }
+
+    static QISORT_INLINE bool AnyNotBelow(const int32_t* p, int32_t pivot)
+    {
+        int32_t m = p[0];
+        for (int32_t k = 1; k < CHUNK; ++k) {
+            m = p[k] > m ? p[k] : m;
+        }
+        return m >= pivot;
+    }
+
+    static QISORT_INLINE bool AnyNotAbove(const int32_t* p, int32_t pivot)
+    {
+        int32_t m = p[0];
+        for (int32_t k = 1; k < CHUNK; ++k) {
+            m = p[k] < m ? p[k] : m;
+        }
+        return m <= pivot;
+    }
+
+    static QISORT_INLINE void ExchangeReversed(int32_t* lo, int32_t* hi, int32_t count)
+    {
+        for (int32_t k = 0; k < count; ++k) {
+            Exchange(lo + k, hi + count - 1 - k);
+        }
+    }
+
+    static int32_t NotBelowOffsets(const int32_t*, int32_t, uint16_t*) { return 0; }
+    static int32_t NotAboveOffsets(const int32_t*, int32_t, uint16_t*) { return 0; }
+};
+
+}  // namespace
+
+int32_t PartitionPlain(int32_t* array, int32_t first, int32_t last)
+{
+    return PartitionStops<Plain>(array, first, last);
+}

@@ -1,0 +1,357 @@
+// Partition by its stops: the k-th exchange of the straight steps always
+// pairs the k-th up-scan stop (a position, from first up, whose value is not
+// below the pivot) with the k-th down-scan stop (from last - 1 down, not
+// above it), so a chunk's stops can be found at once, as a bit mask, and
+// taken one by one with no branch on the data. The only tests left per stop
+// are whether the scans have crossed, false until the last, and whether a
+// mask is used up.
+//
+// PartitionStops<Isa> is the one body; each instruction set's source
+// instantiates it with its own Isa, which supplies, for 16 elements at p:
+//   Splat     Isa::Broadcast(int32_t v)             v in every lane
+//   uint32_t  Isa::NotBelow(p, pivot)               bit k: p[k] >= pivot
+//   uint32_t  Isa::NotAbove(p, pivot)               bit k: p[k] <= pivot
+//   uint32_t  Isa::NotBelowPart(p, count, pivot)    the same, reading only
+//   uint32_t  Isa::NotAbovePart(p, count, pivot)      p[0, count), count < 16
+//   bool      Isa::AnyNotBelow(p, pivot)            whether one of the CHUNK
+//   bool      Isa::AnyNotAbove(p, pivot)              elements at p is a stop
+//   void      Isa::ExchangeReversed(lo, hi, count)  swaps lo[k] and
+//             hi[count - 1 - k] for k < count, a multiple of 16
+// and, where it can turn a block of BLOCK positions into their offsets:
+//   bool      Isa::OFFSETS
+//   int32_t   Isa::NotBelowOffsets(p, pivot, out)   writes the offsets k of
+//   int32_t   Isa::NotAboveOffsets(p, pivot, out)     the stops, ascending,
+//             into out (which has OFFSET_SLACK more entries than BLOCK, as
+//             scratch) and returns how many there are.
+// Everything here is static and the Isa types live in their sources'
+// anonymous namespaces, so each instruction set's copy stays its own and
+// none can be merged with another's by the linker.
+#pragma once
+
+#include <cstdint>
+
+#define QISORT_INLINE inline __attribute__((always_inline))
+
+// A mask as wide as a register: 64 stops a chunk natively, 32 in the 32-bit
+// build, which has no 64-bit bit scans.
+typedef uintptr_t StopMask;
+constexpr int32_t CHUNK = static_cast<int32_t>(sizeof(StopMask) * 8);
+constexpr StopMask FULL_CHUNK = ~StopMask(0);
+
+// Offset blocks: long ranges go block by block, the stops of a whole block
+// turned into offsets at once. 256 keeps an offset in 16 bits and both
+// buffers in about 1.2 KB of Partition's own frame.
+constexpr int32_t BLOCK = 256;
+constexpr int32_t OFFSET_SLACK = 32;  // one full vector store past the last offset
+// Ranges left after the first exchange that go block by block: below this
+// the blocks would mostly end half used, and the chunk masks do as well.
+constexpr int32_t BLOCK_RANGE_MIN = 2 * BLOCK;
+
+static QISORT_INLINE int32_t LowestBit(uint64_t m) { return __builtin_ctzll(m); }
+static QISORT_INLINE int32_t LowestBit(uint32_t m) { return __builtin_ctz(m); }
+static QISORT_INLINE int32_t HighestBit(uint64_t m) { return 63 - __builtin_clzll(m); }
+static QISORT_INLINE int32_t HighestBit(uint32_t m) { return 31 - __builtin_clz(m); }
+static QISORT_INLINE int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
+
+// Bits 0 .. count-1 of m, count below CHUNK.
+static QISORT_INLINE StopMask LowBits(StopMask m, int32_t count)
+{
+    return m & ((StopMask(1) << count) - 1);
+}
+
+// The stops of count positions from p on, bit k for position p + k. The
+// scans ask first whether a chunk holds any (one compare of the chunk's
+// largest or smallest value), and build its mask only when it does.
+template <class Isa, bool UP>
+static QISORT_INLINE StopMask ChunkStops(const int32_t* p, int32_t count, typename Isa::Splat pivot)
+{
+    StopMask m = 0;
+    int32_t k = 0;
+    for (; k + 16 <= count; k += 16) {
+        m |= StopMask(UP ? Isa::NotBelow(p + k, pivot) : Isa::NotAbove(p + k, pivot)) << k;
+    }
+    if (k < count) {
+        m |= StopMask(UP ? Isa::NotBelowPart(p + k, count - k, pivot)
+                         : Isa::NotAbovePart(p + k, count - k, pivot))
+             << k;
+    }
+    return m;
+}
+
+// One scan's stops, found a chunk at a time. Bit k of mask is position
+// base + k, a stop not yet taken. next is the first position the up scan has
+// not read, or the last one the down scan has not.
+struct StopCursor {
+    StopMask mask;
+    int32_t base;
+    int32_t next;
+};
+
+// Fills an empty up cursor with the next chunk that holds a stop, at or
+// after cursor.next. Position last holds the pivot, never moves and stops
+// the scan, so the chunks need no other bound. A chunk that would run past
+// last is read back from last instead, or, in a range shorter than a chunk,
+// read in part.
+template <class Isa>
+static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
+                                 typename Isa::Splat pivot)
+{
+    int32_t p = c.next;
+    if (last - p >= CHUNK - 1) {
+        StopMask m = ChunkStops<Isa, true>(e + p, CHUNK, pivot);
+        for (; m == 0; m = ChunkStops<Isa, true>(e + p, CHUNK, pivot)) {
+            do {
+                p += CHUNK;
+            } while (last - p >= CHUNK - 1 && !Isa::AnyNotBelow(e + p, pivot));
+            if (last - p < CHUNK - 1) {
+                break;
+            }
+        }
+        if (m != 0) {
+            c = StopCursor{m, p, p + CHUNK};
+            return;
+        }
+    }
+    StopMask m;
+    if (last - first >= CHUNK - 1) {
+        const int32_t back = last - CHUNK + 1;
+        m = ChunkStops<Isa, true>(e + back, CHUNK, pivot) >> (p - back);
+    } else {
+        m = ChunkStops<Isa, true>(e + p, last - p + 1, pivot);
+    }
+    c = StopCursor{m, p, last + 1};
+}
+
+// Fills an empty down cursor with the next chunk that holds a stop, at or
+// before cursor.next, reading down to first and no further. Returns false
+// when there is none.
+template <class Isa>
+static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
+                                   typename Isa::Splat pivot)
+{
+    int32_t p = c.next;
+    if (p - first >= CHUNK - 1) {
+        StopMask m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot);
+        for (; m == 0; m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot)) {
+            do {
+                p -= CHUNK;
+            } while (p - first >= CHUNK - 1 && !Isa::AnyNotAbove(e + p - CHUNK + 1, pivot));
+            if (p - first < CHUNK - 1) {
+                break;
+            }
+        }
+        if (m != 0) {
+            c = StopCursor{m, p - CHUNK + 1, p - CHUNK};
+            return true;
+        }
+    }
+    if (p < first) {
+        c.next = p;
+        return false;
+    }
+    StopMask m;
+    if (last - first >= CHUNK - 1) {
+        m = LowBits(ChunkStops<Isa, false>(e + first, CHUNK, pivot), p - first + 1);
+    } else {
+        m = ChunkStops<Isa, false>(e + first, p - first + 1, pivot);
+    }
+    c = StopCursor{m, first, first - 1};
+    return m != 0;
+}
+
+static QISORT_INLINE int32_t TakeLowest(StopCursor& c)
+{
+    const int32_t u = c.base + LowestBit(c.mask);
+    c.mask &= c.mask - 1;
+    return u;
+}
+
+static QISORT_INLINE int32_t TakeHighest(StopCursor& c)
+{
+    const int32_t k = HighestBit(c.mask);
+    c.mask ^= StopMask(1) << k;
+    return c.base + k;
+}
+
+// Whether every position lo..hi holds the pivot, a chunk at a time.
+template <class Isa>
+static QISORT_INLINE bool AllPivot(const int32_t* e, int32_t lo, int32_t hi, typename Isa::Splat pivot)
+{
+    for (int32_t p = lo; p <= hi; p += CHUNK) {
+        const int32_t count = Smaller(CHUNK, hi - p + 1);
+        const StopMask m = ChunkStops<Isa, true>(e + p, count, pivot) & ChunkStops<Isa, false>(e + p, count, pivot);
+        if (m != (count == CHUNK ? FULL_CHUNK : LowBits(FULL_CHUNK, count))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static QISORT_INLINE void Exchange(int32_t* a, int32_t* b)
+{
+    const int32_t t = *a;
+    *a = *b;
+    *b = t;
+}
+
+// The pivot into its place at end, the result.
+static QISORT_INLINE int32_t Finish(int32_t* e, int32_t last, int32_t end, int32_t pivot)
+{
+    e[last] = e[end];
+    e[end] = pivot;
+    return end;
+}
+
+// The exchanges over the positions strictly between *lu and *ld, the last
+// pair exchanged, a block of BLOCK positions from each end at a time, for
+// as long as a whole block fits between what both sides have read. Every
+// pending stop of one side lies below every pending stop of the other, so
+// pairs need no crossing test. Leaves in *lu and *ld the last pair exchanged;
+// the stops read but not taken are read again by the chunk scans.
+template <class Isa>
+static QISORT_INLINE void ExchangeBlocks(int32_t* e, int32_t* lu, int32_t* ld, typename Isa::Splat pivot)
+{
+    uint16_t left[BLOCK + OFFSET_SLACK];
+    uint16_t right[BLOCK + OFFSET_SLACK];
+    int32_t l = *lu + 1;  // unread: l .. r
+    int32_t r = *ld - 1;
+    int32_t leftBase = 0, leftCount = 0, leftTaken = 0;
+    int32_t rightBase = 0, rightLeft = 0;  // right[0, rightLeft) untaken, highest last
+    for (;;) {
+        while (leftTaken == leftCount) {
+            if (r - l + 1 < BLOCK) {
+                return;
+            }
+            leftCount = Isa::NotBelowOffsets(e + l, pivot, left);
+            leftBase = l;
+            leftTaken = 0;
+            l += BLOCK;
+        }
+        while (rightLeft == 0) {
+            if (r - l + 1 < BLOCK) {
+                return;
+            }
+            rightBase = r - BLOCK + 1;
+            rightLeft = Isa::NotAboveOffsets(e + rightBase, pivot, right);
+            r -= BLOCK;
+        }
+        // Every position of both blocks a stop (equal keys): the exchanges
+        // reverse the pair of blocks.
+        if (leftTaken == 0 && leftCount == BLOCK && rightLeft == BLOCK) {
+            Isa::ExchangeReversed(e + leftBase, e + rightBase, BLOCK);
+            *lu = leftBase + BLOCK - 1;
+            *ld = rightBase;
+            leftTaken = BLOCK;
+            rightLeft = 0;
+            continue;
+        }
+        const int32_t pairs = Smaller(leftCount - leftTaken, rightLeft);
+        int32_t* const lb = e + leftBase;
+        int32_t* const rb = e + rightBase;
+        const uint16_t* const lo = left + leftTaken;
+        const uint16_t* const hi = right + rightLeft - 1;
+        for (int32_t k = 0; k < pairs; ++k) {
+            Exchange(lb + lo[k], rb + hi[-k]);
+        }
+        leftTaken += pairs;
+        rightLeft -= pairs;
+        *lu = leftBase + left[leftTaken - 1];
+        *ld = rightBase + right[rightLeft];
+    }
+}
+
+// first..last one-based inclusive, first < last; the same exchanges and
+// result as Partition's straight steps.
+template <class Isa>
+static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32_t last)
+{
+    int32_t* const e = array - 1;  // e[k] is position k
+    const int32_t pivot = e[last];
+    const typename Isa::Splat p = Isa::Broadcast(pivot);
+    StopCursor up = {0, 0, first};
+    StopCursor down = {0, 0, last - 1};
+
+    // The first pair by the scans alone: nearly ordered ranges often have
+    // none or few, and block offsets would only be read to be dropped.
+    FillUp<Isa>(up, e, first, last, p);
+    int32_t u = TakeLowest(up);
+    int32_t d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
+    if (u > d) {
+        return Finish(e, last, u, pivot);
+    }
+    // Every element equal to the pivot: the exchanges pair first + k with
+    // last - 1 - k up to the middle and move no value.
+    if (u == first && d == last - 1 && AllPivot<Isa>(e, first, last - 1, p)) {
+        return first + (last - first + 1) / 2;
+    }
+    Exchange(e + u, e + d);
+    int32_t lu = u, ld = d;  // the last pair exchanged
+    if (Isa::OFFSETS && ld - lu > BLOCK_RANGE_MIN) {
+        ExchangeBlocks<Isa>(e, &lu, &ld, p);
+        up = StopCursor{0, 0, lu + 1};
+        down = StopCursor{0, 0, ld - 1};
+    }
+    for (;;) {
+        if ((up.mask | down.mask) == 0 && down.next - up.next >= 2 * CHUNK - 1) {
+            // The next two chunks lie apart: where both are all stops
+            // (equal keys), the exchanges reverse them.
+            const StopMask a = ChunkStops<Isa, true>(e + up.next, CHUNK, p);
+            const StopMask b = ChunkStops<Isa, false>(e + down.next - CHUNK + 1, CHUNK, p);
+            if ((a & b) == FULL_CHUNK) {
+                Isa::ExchangeReversed(e + up.next, e + down.next - CHUNK + 1, CHUNK);
+                lu = up.next + CHUNK - 1;
+                ld = down.next - CHUNK + 1;
+                up.next += CHUNK;
+                down.next -= CHUNK;
+                continue;
+            }
+            if (a != 0) {
+                up = StopCursor{a, up.next, up.next + CHUNK};
+            } else {
+                up.next += CHUNK;
+            }
+            if (b != 0) {
+                down = StopCursor{b, down.next - CHUNK + 1, down.next - CHUNK};
+            } else {
+                down.next -= CHUNK;
+            }
+        }
+        if (up.mask == 0) {
+            FillUp<Isa>(up, e, first, last, p);
+        }
+        if (down.mask == 0 && !FillDown<Isa>(down, e, first, last, p)) {
+            u = TakeLowest(up);
+            break;
+        }
+        if (up.base + CHUNK <= down.base) {
+            // Every stop left in the up chunk lies below every one in the
+            // down chunk: pairs until one runs out, with no crossing test.
+            StopMask um = up.mask, dm = down.mask;
+            do {
+                u = up.base + LowestBit(um);
+                um &= um - 1;
+                const int32_t k = HighestBit(dm);
+                dm ^= StopMask(1) << k;
+                d = down.base + k;
+                Exchange(e + u, e + d);
+            } while ((um != 0) & (dm != 0));
+            up.mask = um;
+            down.mask = dm;
+            lu = u;
+            ld = d;
+            continue;
+        }
+        u = TakeLowest(up);
+        d = TakeHighest(down);
+        if (u > d) {
+            break;
+        }
+        Exchange(e + u, e + d);
+        lu = u;
+        ld = d;
+    }
+    // After the last exchange the up scan starts at lu + 1 and stops at
+    // ld at the latest, which now holds a value not below the pivot;
+    // when both scans stopped on one element it starts past the crossing.
+    return Finish(e, last, lu == ld ? lu + 1 : Smaller(u, ld), pivot);
+}
