@@ -1,6 +1,6 @@
-// WM_GETDLGCODE: what each control answers the dialog manager, with no
-// message and for each of the dialog's own keys, and how the dialog manager
-// acts on the answer.
+// What the dialog manager asks a control, and what it tells it: each
+// control's WM_GETDLGCODE answer, with no message and for the dialog's own
+// keys; Enter kept by a multi-line edit; WM_SETFOCUS and WM_KILLFOCUS.
 #include <ostream>
 #include <string>
 #include <vector>
@@ -132,6 +132,41 @@ TEST(DlgCodeKeyTest, EnterInMultiLineEditPressesTheNamedDefault)
     EXPECT_EQ(clicks[0].lParam, reinterpret_cast<LPARAM>(other));
     EXPECT_GE(asked, 1);
     EXPECT_EQ(text, "ab");
+}
+
+// WM_SETFOCUS and WM_KILLFOCUS are what an edit reports to its parent as
+// EN_SETFOCUS and EN_KILLFOCUS, wherever they come from; a push button
+// reports neither.
+TEST(FocusMessageTest, AnEditNotifiesItsParent)
+{
+    Dialog d;
+    d.items = {
+        {CHILD | BS_PUSHBUTTON, 5, 5, 50, 14, ID_OTHER, BUTTON_ATOM, u"", u"Other"},
+        {CHILD | WS_BORDER, 60, 5, 80, 12, ID_CONTROL, EDIT_ATOM, u"", u"ab"},
+    };
+    std::vector<Seen> log;
+    HWND edit = nullptr;
+    bool recording = false;
+    RunOptions options;
+    options.hook = [&log, &recording](HWND, UINT message, WPARAM wParam, LPARAM lParam) -> INT_PTR {
+        if (recording && message == WM_COMMAND) log.push_back({message, wParam, lParam});
+        return 0;
+    };
+    RunDialogSteps(StandardTemplate(d), {[&](HWND dialog) {
+        HWND button = GetDlgItem(dialog, ID_OTHER);
+        edit = GetDlgItem(dialog, ID_CONTROL);
+        SetFocus(button);
+        recording = true;
+        SendMessageA(edit, WM_SETFOCUS, reinterpret_cast<WPARAM>(button), 0);
+        SendMessageA(edit, WM_KILLFOCUS, reinterpret_cast<WPARAM>(button), 0);
+        SendMessageA(button, WM_KILLFOCUS, reinterpret_cast<WPARAM>(edit), 0);
+        SendMessageA(button, WM_SETFOCUS, reinterpret_cast<WPARAM>(edit), 0);
+        recording = false;
+    }}, nullptr, options);
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0].wParam, MAKEWPARAM(ID_CONTROL, EN_SETFOCUS));
+    EXPECT_EQ(log[0].lParam, reinterpret_cast<LPARAM>(edit));
+    EXPECT_EQ(log[1].wParam, MAKEWPARAM(ID_CONTROL, EN_KILLFOCUS));
 }
 
 }  // namespace

@@ -225,7 +225,9 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
         }
         return;
     }
-    d.focus = HandleOf(to);
+    const HWND oldHandle = HandleOf(old);
+    const HWND toHandle = HandleOf(to);
+    d.focus = toHandle;
     if (by == FocusBy::Initial) {
         d.savedFocus = d.focus;
     }
@@ -246,12 +248,12 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
     if (to != nullptr && byDialogManager && (DialogCodeOf(to, nullptr) & DLGC_HASSETSEL) != 0) {
         DispatchToWindow(to, EM_SETSEL, 0, -1);
     }
-    const HWND toHandle = HandleOf(to);
-    if (old != nullptr && old->windowClass == &EDIT_CLASS) {
-        NotifyParent(old, EN_KILLFOCUS);
+    // Each control hears of the move itself; an edit tells its parent.
+    if (WindowRecord* losing = LiveWindow(oldHandle)) {
+        DispatchToWindow(losing, WM_KILLFOCUS, reinterpret_cast<WPARAM>(toHandle), 0);
     }
-    if (to != nullptr && LiveWindow(toHandle) != nullptr && d.focus == toHandle && to->windowClass == &EDIT_CLASS) {
-        NotifyParent(to, EN_SETFOCUS);
+    if (to != nullptr && LiveWindow(toHandle) != nullptr && d.focus == toHandle) {
+        DispatchToWindow(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(oldHandle), 0);
     }
 }
 

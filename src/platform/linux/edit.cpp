@@ -549,6 +549,12 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         ShowContextMenu(edit, lParam);
         return 0;
+    case WM_SETFOCUS:
+        NotifyParent(edit, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParent(edit, EN_KILLFOCUS);
+        return 0;
     case WM_GETDLGCODE:
         // A multi-line edit keeps the dialog's keys too and acts on them itself.
         return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiline ? DLGC_WANTALLKEYS : 0);

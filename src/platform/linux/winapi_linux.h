@@ -106,6 +106,7 @@
 //   BM_SETSTYLE                              dialog_order_test ButtonStyleTest.SetStyleChangesTheTypeOnly
 //   STM_SETICON                              dialog_order_test StaticIconTest.SetIconAnswersThePreviousIcon
 //   WM_GETDLGCODE and its DLGC_ answers      c-dlgcode DlgCodeTest.*, DlgCodeFollowTest.*
+//   WM_SETFOCUS WM_KILLFOCUS                 c-dlgcode FocusMessageTest.AnEditNotifiesItsParent
 // and the order of things, held the same way:
 //   showing once the queue first runs empty  dialog_order_test ShowOrderTest.*
 //   WM_SETFONT before the controls and init  dialog_order_test TemplateFontTest.*
@@ -330,6 +331,8 @@ typedef struct QsBrushHandle* HBRUSH;
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_SIZE 0x0005
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
