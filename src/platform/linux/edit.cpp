@@ -469,6 +469,22 @@ QWidget* CreateEditWidget(WindowRecord* control, QWidget* parent)
 
 namespace {
 
+// The frame and scroll bars are the edit's non-client area, as on the
+// platform; worked out here since Qt lays the viewport out lazily.
+void ShrinkToClient(WindowRecord* edit, RECT* rect)
+{
+    auto* area = static_cast<QAbstractScrollArea*>(edit->widget);
+    area->ensurePolished();
+    const int frame = area->frameWidth();
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    const int right = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? bar : 0;
+    const int bottom = area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? bar : 0;
+    rect->left += frame;
+    rect->top += frame;
+    rect->right = std::max(rect->left, rect->right - frame - right);
+    rect->bottom = std::max(rect->top, rect->bottom - frame - bottom);
+}
+
 // Enter in a multi-line edit clicks the button the dialog names as its default.
 void PressDialogDefault(WindowRecord* dialog)
 {
@@ -554,6 +570,9 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_KILLFOCUS:
         NotifyParent(edit, EN_KILLFOCUS);
+        return 0;
+    case WM_NCCALCSIZE:
+        ShrinkToClient(edit, reinterpret_cast<RECT*>(lParam));  // a RECT, or NCCALCSIZE_PARAMS's first
         return 0;
     case WM_GETDLGCODE:
         // A multi-line edit keeps the dialog's keys too and acts on them itself.

@@ -107,6 +107,7 @@
 //   STM_SETICON                              dialog_order_test StaticIconTest.SetIconAnswersThePreviousIcon
 //   WM_GETDLGCODE and its DLGC_ answers      c-dlgcode DlgCodeTest.*, DlgCodeFollowTest.*
 //   WM_SETFOCUS WM_KILLFOCUS                 c-dlgcode FocusMessageTest.AnEditNotifiesItsParent
+//   WM_NCCALCSIZE                            c-edit EditFrameTest.NonClientAnswerIsTheClientRect
 // and the order of things, held the same way:
 //   showing once the queue first runs empty  dialog_order_test ShowOrderTest.*
 //   WM_SETFONT before the controls and init  dialog_order_test TemplateFontTest.*
@@ -351,6 +352,7 @@ typedef struct QsBrushHandle* HBRUSH;
 #define WM_GETICON 0x007F
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
+#define WM_NCCALCSIZE 0x0083
 #define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
