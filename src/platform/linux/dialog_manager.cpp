@@ -318,9 +318,6 @@ bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
     }
     switch (msg.wParam) {
     case VK_TAB:
-        if ((code & DLGC_WANTTAB) != 0) {
-            return false;
-        }
         MoveTabFocus(dialog, shift);
         return true;
     case VK_ESCAPE: {

@@ -105,7 +105,7 @@
 //   mouse_event                              system_input_test ClickBehindTest.BoxStaysActiveAndTheDialogKeepsItsFocus
 //   BM_SETSTYLE                              dialog_order_test ButtonStyleTest.SetStyleChangesTheTypeOnly
 //   STM_SETICON                              dialog_order_test StaticIconTest.SetIconAnswersThePreviousIcon
-//   WM_GETDLGCODE and its DLGC_ answers      c-dlgcode DlgCodeTest.*, DlgCodeFollowTest.*
+//   WM_GETDLGCODE and its DLGC_ answers      c-dlgcode DlgCodeTest.*, DlgCodeFollowTest.*, DlgCodeKeyTest.*
 //   WM_SETFOCUS WM_KILLFOCUS                 c-dlgcode FocusMessageTest.AnEditNotifiesItsParent
 //   WM_NCCALCSIZE                            c-edit EditFrameTest.NonClientAnswerIsTheClientRect
 // and the order of things, held the same way:
@@ -320,7 +320,6 @@ typedef struct QsBrushHandle* HBRUSH;
 // What a control answers WM_GETDLGCODE: the keys it keeps from the dialog
 // manager, and what it is to it.
 #define DLGC_WANTARROWS 0x0001
-#define DLGC_WANTTAB 0x0002
 #define DLGC_WANTALLKEYS 0x0004
 #define DLGC_HASSETSEL 0x0008
 #define DLGC_DEFPUSHBUTTON 0x0010
