@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 
 namespace {
@@ -71,8 +72,7 @@ TEST_P(DlgCodeTest, ControlsAnswer)
     EXPECT_EQ(answer, c.answer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Controls, DlgCodeTest, ::testing::ValuesIn(DLG_CODES),
-                         [](const ::testing::TestParamInfo<DlgCode>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Controls, DlgCodeTest, ::testing::ValuesIn(DLG_CODES), CaseName());
 
 // A button's answer follows its type: BM_SETSTYLE, and the dialog manager
 // moving the default look to a focused push button, change it.
