@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds every variant and runs every test:
 # native (Release), the native tree again in Wayland sessions, native under
-# AddressSanitizer + UBSan, and the 32-bit Windows build under Wine; then
-# the packages, installed.
+# AddressSanitizer + UBSan, and the 32-bit Windows build under Wine; the fuzz
+# targets; then the packages, installed.
 set -euo pipefail
 . "$(dirname "$0")/scripts/setup.sh"
 
@@ -15,10 +15,11 @@ qisort_configure_build "$QISORT_BUILD/windows" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake"
 qisort_wine_prefix
 qisort_wine_gui_prefix
-# The installer's tests install into a prefix of their own; no Wine menu
-# entries leave it for the host's desktop.
+# The installer's tests install into prefixes of their own, a 32-bit and a
+# 64-bit one; no Wine menu entries leave them for the host's desktop.
 package_prefix=$QISORT_BUILD/wineprefix-package
-WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" qisort_make_prefix "$package_prefix"
+WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" qisort_make_prefix "$package_prefix" win32
+WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" qisort_make_prefix "${package_prefix}64" win64
 
 passed=0 failed=0 status=0 stages=''
 # The native tree's Wayland entries (label wayland: each in a headless
@@ -40,6 +41,14 @@ for variant in native wayland asan windows; do
   passed=$((passed + total - bad)) failed=$((failed + bad))
   stages+=" $variant $((total - bad))/$total;"
 done
+# The fuzz targets over their seeds and a fixed run of inputs after them:
+# a crash once found and kept in fuzz/corpus is tried again every time.
+echo "== fuzz"
+fuzzed=0
+for target in template_reader dialog_box; do
+  if "$QISORT_ROOT/fuzz.sh" --runs 5000 "$target"; then fuzzed=$((fuzzed + 1)); else failed=$((failed + 1)) status=1; fi
+done
+passed=$((passed + fuzzed)) stages+=" fuzz $fuzzed/2;"
 # The packages, as package.sh writes them, checked and installed where a
 # user would put them: one test a package script.
 echo "== packages"
@@ -47,7 +56,7 @@ packages=$QISORT_BUILD/packages
 package_test() {  # name, command...
   local name=$1; shift
   echo "-- $name: ${*#$QISORT_ROOT/}"
-  if QISORT_PACKAGE_WINEPREFIX=$package_prefix QISORT_SCREENSHOT_DIR=$QISORT_BUILD/package-test/$name "$@"; then
+  if QISORT_SCREENSHOT_DIR=$QISORT_BUILD/package-test/$name "$@"; then
     echo "-- $name: passed"; passed=$((passed + 1))
   else
     echo "-- $name: FAILED"; failed=$((failed + 1)) status=1
@@ -55,11 +64,14 @@ package_test() {  # name, command...
 }
 if "$QISORT_ROOT/package.sh" >"$QISORT_BUILD/packages.log" 2>&1; then
   package_test deb "$QISORT_ROOT/tests/package/deb.sh" "$packages"/qisort_*.deb
-  package_test nsis "$QISORT_ROOT/tests/package/nsis.sh" "$packages"/qisort-*-setup.exe "$packages"/qisort-*.zip
+  QISORT_PACKAGE_WINEPREFIX=$package_prefix QISORT_PACKAGE_WINEARCH=win32 \
+    package_test nsis-win32 "$QISORT_ROOT/tests/package/nsis.sh" "$packages"/qisort-*-setup.exe "$packages"/qisort-*.zip
+  QISORT_PACKAGE_WINEPREFIX=${package_prefix}64 QISORT_PACKAGE_WINEARCH=win64 \
+    package_test nsis-win64 "$QISORT_ROOT/tests/package/nsis.sh" "$packages"/qisort-*-setup.exe "$packages"/qisort-*.zip
 else
   tail -n 40 "$QISORT_BUILD/packages.log"
   echo "-- package.sh failed: deb and nsis not run"
-  failed=$((failed + 2)) status=1
+  failed=$((failed + 3)) status=1
 fi
 echo "Passed per stage:${stages%;}"
 echo "Total: $passed passed, $failed failed"

@@ -12,9 +12,14 @@ QISORT_PACKAGES=(
 # Further packages, one concern a line.
 QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
 QISORT_PACKAGES+=(nsis dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream unzip)  # packaging
+QISORT_PACKAGES+=(icoutils)  # qisort.exe's icon, made from the SVG
+QISORT_PACKAGES+=(python3-pefile)  # the check that Windows programs stay dynamic-base and NX-compatible
+QISORT_PACKAGES+=(wine64)  # the setup program's test in a 64-bit prefix too, as most users run Wine
 QISORT_PACKAGES+=(xclip)  # the end-to-end script reads the pane back through the clipboard
 QISORT_PACKAGES+=(tesseract-ocr tesseract-ocr-eng)  # the end-to-end script reads the timing boxes' numbers off the screen
 QISORT_PACKAGES+=(qt6-wayland weston libweston-10-dev)  # the native program and its tests in a Wayland session (headless weston)
+QISORT_PACKAGES+=(dbus-daemon dbus-bin at-spi2-core python3-pyatspi)  # the screen-reader test: buses of its own, read through AT-SPI
+QISORT_PACKAGES+=(clang libclang-rt-14-dev)  # the fuzz targets: clang's libFuzzer
 
 qisort_as_root() {
   if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi
@@ -50,10 +55,12 @@ qisort_wine_gui_prefix() {
   qisort_make_prefix "$QISORT_WINEPREFIX-gui"
 }
 
-qisort_make_prefix() {
+# A 32-bit prefix unless asked for win64: with wine64 installed, Wine would
+# make 64-bit ones.
+qisort_make_prefix() {  # dir [win32|win64]
   if [ ! -f "$1/system.reg" ]; then
     echo "Creating the Wine prefix in $1"
-    WINEPREFIX=$1 wineboot --init >/dev/null 2>&1 || true
+    WINEARCH=${2:-win32} WINEPREFIX=$1 wineboot --init >/dev/null 2>&1 || true
   fi
   WINEPREFIX=$1 wineserver -w
 }

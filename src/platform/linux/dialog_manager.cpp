@@ -153,6 +153,7 @@ void SetTitle(WindowRecord* window)
     QString title = window->text;
     title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));  // not Qt's placeholder
     window->widget->setWindowTitle(title);
+    WindowNameChanged(window);
 }
 
 LRESULT DialogWindowProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -338,6 +338,7 @@ QApplication* EnsureApp()
     QCoreApplication::setApplicationName(QStringLiteral(QISORT_APP_ID));
     app->setQuitOnLastWindowClosed(false);
     InstallInputRouting(app);
+    InstallAccessibility();
     return app;
 }
 

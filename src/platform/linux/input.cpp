@@ -85,7 +85,8 @@ private:
         const bool down = key->type() == QEvent::KeyPress;
         const LPARAM flags = down ? (key->isAutoRepeat() ? LPARAM(KF_REPEAT) << 16 : 0)
                                   : LPARAM(KF_REPEAT | KF_UP) << 16;
-        RouteKeyMessage(MSG{target->handle, down ? WM_KEYDOWN : WM_KEYUP, VK_APPS, 1 | flags, 0, {0, 0}},
+        const UINT message = down ? WM_KEYDOWN : WM_KEYUP;
+        RouteKeyMessage(MSG{target->handle, message, VK_APPS, 1 | flags, 0, {0, 0}},
                         (key->modifiers() & Qt::ShiftModifier) != 0, false);
         return true;
     }

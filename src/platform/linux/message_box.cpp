@@ -134,6 +134,7 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
     if (box == nullptr) {
         return 0;
     }
+    ExposeAsAlert(box);
     DialogRecord& d = DialogOf(box);
     d.ownFont = NewFont(font);
     box->font = d.ownFont;

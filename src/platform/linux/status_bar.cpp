@@ -152,6 +152,7 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
     case WM_SETTEXT:
         state.parts.front() = StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), 0, true};
         bar->widget->update();
+        StatusPartChanged(bar, 0);
         return TRUE;
     case SB_SETTEXTA: {
         const size_t part = LOBYTE(wParam);
@@ -162,6 +163,7 @@ LRESULT StatusProc(WindowRecord* bar, UINT message, WPARAM wParam, LPARAM lParam
         state.parts[part] =
             StatusPart{FromAnsi(reinterpret_cast<const char*>(lParam)), MAKEWORD(0, HIBYTE(LOWORD(wParam))), true};
         bar->widget->update();
+        StatusPartChanged(bar, static_cast<int>(part));
         return TRUE;
     }
     case SB_GETTEXTA:

@@ -146,6 +146,17 @@ void SetTearingDown(bool on);
 // waits until the compositor has answered its last frame.
 void SettleSurface(QWidget* widget);
 
+// ---- accessibility (accessible.cpp) -------------------------------------------
+
+// Lets screen readers see dialogs, message boxes and status bars for what
+// they are; installed with the application.
+void InstallAccessibility();
+void ExposeAsAlert(WindowRecord* box);
+// A window's or a status part's text has changed: readers are told, as
+// the platform tells them of a new name.
+void WindowNameChanged(WindowRecord* window);
+void StatusPartChanged(WindowRecord* bar, int part);
+
 // ---- ANSI text (ansi_text.cpp) -------------------------------------------------
 
 // ANSI text is in the kernel's ANSI code page (Windows-1252); characters it

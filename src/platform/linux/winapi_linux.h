@@ -36,6 +36,8 @@
 //                        InvalidateRect, UpdateWindow
 //   gdi.cpp              stock fonts, LoadIconA, system colours
 //   clipboard.cpp        Open/Empty/CloseClipboard, SetClipboardData (CF_TEXT)
+//   accessible.cpp       no call: what screen readers see through Qt (AT-SPI):
+//                        dialogs, message boxes as alerts, status bars and parts
 //
 // The case that holds each declared call, message and notification, run
 // natively and as the Windows build under Wine (tests/platform unless
