@@ -31,9 +31,8 @@ done
 qisort_install_missing
 dir=$QISORT_BUILD/fuzz
 mkdir -p "$dir/crashes"
-cmake -S "$QISORT_ROOT" -B "$dir" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQISORT_SANITIZE=ON -DQISORT_FUZZ=ON -DQISORT_BENCH=OFF \
-  >"$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+(cd "$QISORT_ROOT" && cmake --preset fuzz -B "$dir") >"$dir.configure.log" 2>&1 ||
+  { cat "$dir.configure.log"; exit 1; }
 cmake --build "$dir" -j "$(nproc)" --target "${targets[@]/%/_fuzz}" >"$dir.build.log" 2>&1 ||
   { tail -n 40 "$dir.build.log"; exit 1; }
 

@@ -14,15 +14,14 @@ rm -f "$out"/qisort[_-]*
 # that the setup program and the zip hold the same bytes.
 export SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(dpkg-parsechangelog -l "$QISORT_ROOT/packaging/changelog" -S Timestamp)}
 
-# The same trees, with the same options, as test.sh builds and tests.
-pack() {  # tree, cmake options...
-  local dir=$QISORT_BUILD/$1; shift
-  mkdir -p "$dir"
-  qisort_configure_build "$dir" "$@"
+# The same trees, from the same presets, as test.sh builds and tests.
+pack() {  # preset
+  local dir=$QISORT_BUILD/$1
+  qisort_configure_build "$1"
   rm -rf "$dir/cpack"
   (cd "$dir" && cpack -B "$dir/cpack" >"$dir/cpack.log" 2>&1) || { cat "$dir/cpack.log"; return 1; }
   cp "$dir"/cpack/qisort[_-]* "$out"/
 }
-pack native -DCMAKE_BUILD_TYPE=Release -DQISORT_BENCH=ON
-pack windows -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake"
+pack native
+pack windows
 ls -l "$out"

@@ -19,12 +19,9 @@ fi
 . "$(dirname "$0")/scripts/setup.sh"
 qisort_install_missing
 dir=$QISORT_BUILD/$variant
-mkdir -p "$dir"
+qisort_configure_build "$variant" --target qisort
 if [ "$variant" = native ]; then
-  qisort_configure_build "$dir" -DCMAKE_BUILD_TYPE=Release --target qisort
   exec "$dir/src/qisort"
 fi
-qisort_configure_build "$dir" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake" --target qisort
 qisort_wine_prefix
 exec "$QISORT_ROOT/cmake/wine-run.sh" "$dir/src/qisort.exe"

@@ -9,10 +9,10 @@ set -euo pipefail
 qisort_install_missing
 mkdir -p "$QISORT_BUILD"
 
-qisort_configure_build "$QISORT_BUILD/native" -DCMAKE_BUILD_TYPE=Release -DQISORT_BENCH=ON
-qisort_configure_build "$QISORT_BUILD/asan" -DCMAKE_BUILD_TYPE=Debug -DQISORT_SANITIZE=ON -DQISORT_BENCH=OFF
-qisort_configure_build "$QISORT_BUILD/windows" -DCMAKE_BUILD_TYPE=Release \
-  -DCMAKE_TOOLCHAIN_FILE="$QISORT_ROOT/cmake/mingw-w64-i686.cmake"
+# The trees of CMakePresets.json.
+qisort_configure_build native
+qisort_configure_build asan
+qisort_configure_build windows
 qisort_wine_prefix
 qisort_wine_gui_prefix
 # The installer's tests install into prefixes of their own, a 32-bit and a

@@ -1,25 +1,30 @@
-// qisort-bench: paired rounds of QuickSort and QiSort against std::sort,
-// pdqsort and qsort on the commands' timing data, on six input shapes over
-// a range of sizes, around the cut-off, and over the cut-off itself; with
-// counters, memory probes, the bars, a Markdown summary and JSON.
-#include <cmath>
+// qisort-bench: paired rounds of QuickSort and QiSort, at every Partition
+// level, against the landed block-scan form, std::sort, pdqsort and qsort:
+// on the commands' timing data, on seven input shapes over a range of
+// sizes, around the cut-off and over the cut-off itself; with counters,
+// memory probes, the bars, a Markdown summary and JSON.
+//
+// Not a Google Benchmark program: a paired round runs every routine of a
+// case once, in a shuffled order, so that a slow spell of the machine hits
+// them all, and that library times one function per benchmark; its rows
+// would be whole rounds, not any routine's time. The Windows program
+// (wintime.cpp) runs the same rounds the same way.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
-
 #include "alloc_count.h"
+#include "bars.h"
 #include "commands/commands.h"
-#include "json.h"
 #include "peak_memory.h"
+#include "plan.h"
 #include "plot_data.h"
-#include "routines.h"
-#include "suite.h"
+#include "records.h"
+#include "report.h"
+#include "span.h"
 
 void SpanStart()
 {
@@ -36,74 +41,67 @@ namespace {
 struct Options {
     bool quick = false;
     bool check = false;
+    bool help = false;
     std::string summaryPath;
-    std::string jsonPath;
-    std::string winePath;   // the Windows program's JSON, merged in
-    std::string plotFrom;   // only write plot tables from this JSON
+    std::string jsonPath;  // "-": the JSON on stdout, everything else on stderr
+    std::string winePath;  // the Windows program's JSON, merged in
+    std::string plotFrom;  // only write plot tables from this JSON
+    std::string summaryFrom;  // only print the summary of this JSON
     std::string plotDir;
 };
 
-bool StartsWith(const char* text, const char* prefix)
-{
-    return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
+const char USAGE[] =
+    "qisort-bench [--quick] [--check] [--summary-out=FILE] [--json-out=FILE|-] [--wine-json=FILE]\n"
+    "qisort-bench --plot-data=RUN.json [--plot-dir=DIR]\n"
+    "qisort-bench --summary-from=RUN.json [--summary-out=FILE]\n"
+    "  --quick             small sizes, two rounds: proves every output right; no figures, no verdicts\n"
+    "  --check             exit 2 unless every bar reads PASS\n"
+    "  --summary-out=FILE  also write the Markdown summary to FILE\n"
+    "  --json-out=FILE     write every time, ratio, counter and bar as JSON (docs/bench-json.md);\n"
+    "                      - writes it to stdout and the rows and summary to stderr\n"
+    "  --wine-json=FILE    the Windows timing program's JSON, shown beside the native figures\n"
+    "  --plot-data=FILE    write the plots' tables from a run's JSON into DIR (default .), nothing else\n"
+    "  --summary-from=FILE print the summary of a run's JSON again, as this build writes it\n"
+    "Not a Google Benchmark program (paired rounds need every routine in one round): its\n"
+    "--benchmark_* flags are not taken; --json-out is the machine-readable output.\n";
 
 bool Value(const char* arg, const char* prefix, std::string* into)
 {
-    if (!StartsWith(arg, prefix)) {
+    if (std::strncmp(arg, prefix, std::strlen(prefix)) != 0) {
         return false;
     }
     *into = arg + std::strlen(prefix);
     return true;
 }
 
-// Takes our own flags out of argv before the library sees it.
-void TakeOptions(int* argc, char** argv, Options* options)
+// false, with the reason on stderr, for anything not ours.
+bool TakeOptions(int argc, char** argv, Options* options)
 {
-    int kept = 1;
-    for (int k = 1; k < *argc; ++k) {
+    for (int k = 1; k < argc; ++k) {
         const char* arg = argv[k];
         if (std::strcmp(arg, "--quick") == 0) {
             options->quick = true;
         } else if (std::strcmp(arg, "--check") == 0) {
             options->check = true;
+        } else if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+            options->help = true;
         } else if (!Value(arg, "--summary-out=", &options->summaryPath) &&
                    !Value(arg, "--json-out=", &options->jsonPath) &&
                    !Value(arg, "--wine-json=", &options->winePath) &&
                    !Value(arg, "--plot-data=", &options->plotFrom) &&
+                   !Value(arg, "--summary-from=", &options->summaryFrom) &&
                    !Value(arg, "--plot-dir=", &options->plotDir)) {
-            argv[kept++] = argv[k];
+            if (std::strncmp(arg, "--benchmark_", 12) == 0) {
+                std::fprintf(stderr, "qisort-bench: %s is Google Benchmark's; this bench times paired rounds of "
+                                     "its own. For JSON: --json-out=FILE or --json-out=-\n",
+                             arg);
+            } else {
+                std::fprintf(stderr, "qisort-bench: unknown argument %s\n", arg);
+            }
+            return false;
         }
     }
-    *argc = kept;
-    argv[kept] = nullptr;
-}
-
-void PrintHelp()
-{
-    std::printf(
-        "qisort-bench [--quick] [--check] [--summary-out=FILE] [--json-out=FILE] [--wine-json=FILE]\n"
-        "             [benchmark flags]\n"
-        "qisort-bench --plot-data=RUN.json --plot-dir=DIR\n"
-        "  --quick             small sizes, two rounds: proves every output right, times nothing worth quoting\n"
-        "  --check             exit 2 unless every bar reads PASS\n"
-        "  --summary-out=FILE  also write the Markdown summary to FILE\n"
-        "  --json-out=FILE     write every time, ratio, counter and bar as JSON\n"
-        "  --wine-json=FILE    the Windows timing program's JSON, shown beside the native figures\n"
-        "  --plot-data         write the plots' tables from a run's JSON into DIR, nothing else\n"
-        "  --benchmark_filter picks cases; rounds are fixed per case.\n\n");
-    benchmark::PrintDefaultHelp();
-}
-
-bool ReadJson(const std::string& path, Json* doc)
-{
-    std::ifstream file(path);
-    if (!file) {
-        return false;
-    }
-    std::stringstream text;
-    text << file.rdbuf();
-    return ParseJson(text.str(), doc);
+    return true;
 }
 
 std::string Load()
@@ -114,16 +112,72 @@ std::string Load()
     return file ? one + " " + five + " " + fifteen : std::string();
 }
 
-Json ProbeJson(const MemoryProbe& p)
+MemoryResult Probe(const std::vector<int32_t>& timing, const RoutineId& id)
 {
-    Json j = Json::Obj();
-    j.Add("ran", Json::Flag(p.ran));
-    j.Add("sorted", Json::Flag(p.sorted));
-    j.Add("peak_known", Json::Flag(p.peakKnown));
-    j.Add("heap_calls", Json::Num(static_cast<double>(p.heapCalls)));
-    j.Add("heap_bytes", Json::Num(static_cast<double>(p.heapBytes)));
-    j.Add("peak_growth_kib", Json::Num(static_cast<double>(p.peakGrowthKiB)));
-    return j;
+    const MemoryProbe p = ProbeSortMemory(timing, MakeRoutine(id));
+    MemoryResult m;
+    m.id = id;
+    m.ran = p.ran;
+    m.sorted = p.sorted;
+    m.peakKnown = p.peakKnown;
+    m.heapCalls = p.heapCalls;
+    m.heapBytes = p.heapBytes;
+    m.peakGrowthKiB = p.peakGrowthKiB;
+    return m;
+}
+
+template <class T>
+bool Load(const std::string& path, T* into, std::string* error)
+{
+    std::string text;
+    if (!ReadFile(path, &text)) {
+        *error = "cannot read it";
+        return false;
+    }
+    return FromJson(text, into, error);
+}
+
+bool WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file) {
+        std::fprintf(stderr, "qisort-bench: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int PlotData(const Options& options)
+{
+    Report report;
+    std::string error;
+    if (!Load(options.plotFrom, &report, &error)) {
+        std::fprintf(stderr, "qisort-bench: %s: %s\n", options.plotFrom.c_str(), error.c_str());
+        return 1;
+    }
+    return WritePlotData(report, options.plotDir.empty() ? "." : options.plotDir) ? 0 : 1;
+}
+
+int SummaryFrom(const Options& options)
+{
+    Report report;
+    std::string error;
+    if (!Load(options.summaryFrom, &report, &error)) {
+        std::fprintf(stderr, "qisort-bench: %s: %s\n", options.summaryFrom.c_str(), error.c_str());
+        return 1;
+    }
+    PrintSummary(report, std::cout);
+    if (!options.summaryPath.empty()) {
+        std::ofstream file(options.summaryPath);
+        PrintSummary(report, file);
+        if (!file) {
+            std::fprintf(stderr, "qisort-bench: cannot write %s\n", options.summaryPath.c_str());
+            return 1;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -131,42 +185,50 @@ Json ProbeJson(const MemoryProbe& p)
 int main(int argc, char** argv)
 {
     Options options;
-    TakeOptions(&argc, argv, &options);
+    if (!TakeOptions(argc, argv, &options)) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
     if (!options.plotFrom.empty()) {
-        Json doc;
-        if (!ReadJson(options.plotFrom, &doc)) {
-            std::fprintf(stderr, "qisort-bench: cannot read %s\n", options.plotFrom.c_str());
-            return 1;
-        }
-        return WritePlotData(doc, options.plotDir.empty() ? "." : options.plotDir) ? 0 : 1;
+        return PlotData(options);
     }
-    benchmark::Initialize(&argc, argv, PrintHelp);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
+    if (!options.summaryFrom.empty()) {
+        return SummaryFrom(options);
     }
-    Json wine;
-    const bool haveWine = !options.winePath.empty() && ReadJson(options.winePath, &wine);
-    if (!options.winePath.empty() && !haveWine) {
-        std::fprintf(stderr, "qisort-bench: no Windows results in %s; its bar reads NOT MEASURED\n",
-                     options.winePath.c_str());
-    }
-    DefaultScan();  // before anything forces one
+    std::ostream& console = options.jsonPath == "-" ? std::cerr : std::cout;
+    ChosenLevel();  // before anything forces one
+    Levels();
+    Report report;
+    Run& run = report.native;
+    run.quick = options.quick;
+    run.machine = ThisMachine("Linux x86-64, native", QISORT_BUILD_TYPE " (" QISORT_BUILD_FLAGS ")",
+                              QISORT_SORT_FLAGS);
     const std::string loadBefore = Load();
+    if (!options.winePath.empty()) {
+        Run wine;
+        std::string error;
+        if (Load(options.winePath, &wine, &error)) {
+            report.wine = std::move(wine);
+        } else {
+            std::fprintf(stderr, "qisort-bench: no Windows results in %s (%s); its bar reads NOT MEASURED\n",
+                         options.winePath.c_str(), error.c_str());
+        }
+    }
 
     // Probed first, while the process holds little else.
-    Json memory = Json::Obj();
-    std::vector<std::string> failures;
     {
         const std::vector<int32_t> timing = TimingValues();
-        for (const Routine& r : SortRoutines()) {
-            if (r.scan != SCAN_DEFAULT) {
-                continue;
+        for (Family family : {Family::QuickSort, Family::QiSort}) {
+            RoutineId id;
+            id.family = family;
+            run.memory.push_back(Probe(timing, id));
+            if (run.memory.back().ran && !run.memory.back().sorted) {
+                run.failures.push_back("memory probe/" + RoutineName(id) + ": output wrong");
             }
-            const MemoryProbe probe = ProbeSortMemory(timing, r);
-            if (probe.ran && !probe.sorted) {
-                failures.push_back("memory probe/" + r.name + ": output wrong");
-            }
-            memory.Add(r.name, ProbeJson(probe));
         }
     }
 
@@ -174,86 +236,56 @@ int main(int argc, char** argv)
     plan.quick = options.quick;
     std::vector<Case> cases = BuildCases(plan);
     for (Case& c : cases) {
-        const std::string name = c.group + "/" + c.shape + "/" + std::to_string(c.n);
-        Case* target = &c;
-        auto* b = benchmark::RegisterBenchmark(name.c_str(), [target](benchmark::State& state) {
-            int round = target->seconds.empty() ? 0 : static_cast<int>(target->seconds.front().size());
-            for (auto _ : state) {
-                state.SetIterationTime(RunRound(*target, round++));
-            }
-        });
-        b->UseManualTime()->Iterations(c.rounds)->Repetitions(1)->Unit(benchmark::kMillisecond);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    Json doc = Json::Obj();
-    Json machine = MachineJson("Linux x86-64, native", QISORT_BUILD_TYPE " (" QISORT_BUILD_FLAGS ")",
-                               QISORT_SORT_FLAGS);
-    machine.Add("load", Json::Str(loadBefore + " before, " + Load() + " after"));
-    doc.Add("machine", machine);
-    doc.Add("method",
-            Json::Str("Paired rounds: each round runs every routine of a case once, in a shuffled order, "
-                      "each on a fresh copy of the round's input made outside the timed span; every "
-                      "output is compared with the expected one. A ratio is the median of the per-round "
-                      "ratios, with a 95% percentile-bootstrap interval (2000 resamples). Timing data: "
-                      "SeedRandom(" + std::to_string(TIMING_SEED) + "), then " + std::to_string(TIMING_COUNT) +
-                      " x Random(" + std::to_string(TIMING_RANGE) + "). Random shapes rotate through " +
-                      "three distinct inputs; small sizes sort many copies per timed span." +
-                      (options.quick ? " Quick mode: figures not meaningful." : "")));
-    Json& casesJson = doc.Add("cases", Json::Arr());
-    bool anyRan = false;
-    for (const Case& c : cases) {
-        anyRan = anyRan || !c.seconds.empty();
-        casesJson.Push(CaseJson(c, !c.seconds.empty(), true));
-        failures.insert(failures.end(), c.failures.begin(), c.failures.end());
-        for (const Json& r : casesJson.items.back().Get("routines")->items) {
-            const Json* k = r.Get("counters");
-            if (k != nullptr && k->Get("wrong") != nullptr) {
-                failures.push_back("counting run of " + r.TextAt("name") + " on " + c.shape + "/" +
-                                   std::to_string(c.n) + ": output wrong");
+        for (int r = 0; r < c.rounds; ++r) {
+            RunRound(c, r);
+        }
+        run.cases.push_back(Summarize(c, true, true));
+        PrintCaseRows(run.cases.back(), console);
+        run.failures.insert(run.failures.end(), c.failures.begin(), c.failures.end());
+        for (const RoutineResult& r : run.cases.back().routines) {
+            if (r.counters && r.counters->wrong) {
+                run.failures.push_back("counting run of " + RoutineName(r.id) + " on " + CaseName(c) + ": output wrong");
             }
         }
+        // The inputs of a finished case are not needed again.
+        c = Case{};
     }
-    if (!anyRan) {
-        return options.check ? 2 : 0;  // a listing, or a filter that matched nothing
-    }
-    doc.Add("memory", memory);
-    if (haveWine) {
-        if (const Json* f = wine.Get("failures")) {
-            for (const Json& item : f->items) {
-                failures.push_back("Wine: " + item.text);
-            }
+    run.machine.load = loadBefore + " before, " + Load() + " after";
+    run.method = "Paired rounds: each round runs every routine of a case once, in a shuffled order, each on a "
+                 "fresh copy of the round's input made outside the timed span; every output is compared with "
+                 "the expected one. A ratio is the median of the per-round ratios, with a 95% "
+                 "percentile-bootstrap interval (2000 resamples). Timing data: SeedRandom(" +
+                 std::to_string(TIMING_SEED) + "), then " + std::to_string(TIMING_COUNT) + " x Random(" +
+                 std::to_string(TIMING_RANGE) +
+                 "). Random shapes rotate through three distinct inputs; small sizes sort many copies per "
+                 "timed span.";
+    if (report.wine) {
+        for (const std::string& f : report.wine->failures) {
+            run.failures.push_back("Wine: " + f);
         }
-        doc.Add("wine", wine);
     }
-    Json& failuresJson = doc.Add("failures", Json::Arr());
-    for (const std::string& f : failures) {
-        failuresJson.Push(Json::Str(f));
+    if (!options.quick) {
+        report.bars = Bars(run, report.wine);
     }
-    doc.Add("bars", Bars(doc));
 
-    PrintSummary(doc, std::cout);
-    std::cout.flush();
+    PrintSummary(report, console);
+    console.flush();
     if (!options.summaryPath.empty()) {
         std::ofstream file(options.summaryPath);
-        PrintSummary(doc, file);
+        PrintSummary(report, file);
         if (!file) {
             std::fprintf(stderr, "qisort-bench: cannot write %s\n", options.summaryPath.c_str());
             return 1;
         }
     }
-    if (!options.jsonPath.empty()) {
-        std::ofstream file(options.jsonPath);
-        WriteJson(doc, file);
-        file << '\n';
-        if (!file) {
-            std::fprintf(stderr, "qisort-bench: cannot write %s\n", options.jsonPath.c_str());
-            return 1;
-        }
-    }
-    if (!failures.empty()) {
+    if (options.jsonPath == "-") {
+        std::cout << ToJson(report);
+        std::cout.flush();
+    } else if (!options.jsonPath.empty() && !WriteText(options.jsonPath, ToJson(report))) {
         return 1;
     }
-    return options.check && !AllPass(*doc.Get("bars")) ? 2 : 0;
+    if (!run.failures.empty()) {
+        return 1;
+    }
+    return options.check && !AllPass(report.bars) ? 2 : 0;
 }

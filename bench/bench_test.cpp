@@ -1,8 +1,9 @@
 // The cut-off sweep's routine and the counting transcription, held to the
-// library's own routines step by step: this binary's copy of the library
-// reports every function entry, and at each entry of a sort routine the
-// whole array is fingerprinted, so any difference in which routine runs
-// on which arrangement shows. Also the verdicts of the statistics.
+// library's own routines step by step: through the traced build of the
+// library and the tests' tracer, the whole array is digested at each entry
+// of a sort routine, so any difference in which routine runs on which
+// arrangement shows. Also the verdicts of the statistics and the JSON
+// round trip of a run.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -13,6 +14,8 @@
 
 #include "counted.h"
 #include "cutoff.h"
+#include "records.h"
+#include "routine_trace.h"
 #include "shapes.h"
 #include "sort/sort.h"
 #include "stats.h"
@@ -20,101 +23,64 @@
 namespace {
 
 // What a step looks like from outside: which routine, on which arrangement.
-enum Kind { QUICKSORT, QISORT, PARTITION, INSERTION };
-
 struct Event {
-    int kind;
+    Routine routine;
     uint64_t arrangement;
-    bool operator==(const Event& o) const { return kind == o.kind && arrangement == o.arrangement; }
+    bool operator==(const Event& o) const { return routine == o.routine && arrangement == o.arrangement; }
 };
+
+void PrintTo(const Event& e, std::ostream* os)
+{
+    *os << RoutineName(e.routine) << "@" << std::hex << e.arrangement;
+}
 
 struct Trace {
     std::vector<Event> events;
-    int64_t depth = 0;
-    int64_t deepest = 0;
-    uint64_t calls = 0;
+    int64_t deepest = 0;  // nested quicksort calls, the first counting 1
+    uint64_t calls = 0;   // quicksort calls
     uint64_t insertions = 0;
 };
 
-const int32_t* traced = nullptr;
-size_t tracedSize = 0;
-Trace* trace = nullptr;
-
-__attribute__((no_instrument_function)) uint64_t Arrangement()
-{
-    uint64_t h = 1469598103934665603ull;
-    for (size_t k = 0; k < tracedSize; ++k) {
-        h = (h ^ static_cast<uint32_t>(traced[k])) * 1099511628211ull;
-    }
-    return h;
-}
-
-__attribute__((no_instrument_function)) void Record(int kind)
-{
-    trace->events.push_back({kind, Arrangement()});
-    if (kind == QUICKSORT || kind == QISORT) {
-        ++trace->calls;
-        trace->deepest = std::max(trace->deepest, ++trace->depth);
-    } else if (kind == INSERTION) {
-        ++trace->insertions;
-    }
-}
-
-__attribute__((no_instrument_function)) int KindOf(void* fn)
-{
-    if (fn == reinterpret_cast<void*>(&QuickSort)) return QUICKSORT;
-    // The sweep's routine counts as QiSort: it must take QiSort's steps.
-    if (fn == reinterpret_cast<void*>(&QiSort) || fn == reinterpret_cast<void*>(&QiSortWithCutoff)) return QISORT;
-    if (fn == reinterpret_cast<void*>(&Partition)) return PARTITION;
-    if (fn == reinterpret_cast<void*>(&InsertionSort)) return INSERTION;
-    return -1;
-}
-
-__attribute__((no_instrument_function)) void CountedStep(Step step)
+// The counting transcription's steps, reported as the traced build's are.
+Routine AsRoutine(Step step)
 {
     switch (step) {
-    case Step::QuickSort: Record(QUICKSORT); break;
-    case Step::QiSort: Record(QISORT); break;
-    case Step::Partition: Record(PARTITION); break;
-    case Step::InsertionSort: Record(INSERTION); break;
+    case Step::QuickSort: return Routine::QuickSort;
+    case Step::QiSort: return Routine::QiSort;
+    case Step::Partition: return Routine::Partition;
+    case Step::InsertionSort: return Routine::InsertionSort;
     }
+    return Routine::QiSort;
 }
 
-}  // namespace
-
-extern "C" {
-__attribute__((no_instrument_function)) void __cyg_profile_func_enter(void* fn, void*)
+void CountedStep(Step step, bool entering)
 {
-    if (trace != nullptr) {
-        const int kind = KindOf(fn);
-        if (kind >= 0) {
-            Record(kind);
-        }
+    if (entering) {
+        EnterRoutine(AsRoutine(step));
+    } else {
+        LeaveRoutine(AsRoutine(step));
     }
 }
 
-__attribute__((no_instrument_function)) void __cyg_profile_func_exit(void* fn, void*)
-{
-    if (trace != nullptr) {
-        const int kind = KindOf(fn);
-        if (kind == QUICKSORT || kind == QISORT) {
-            --trace->depth;
-        }
-    }
-}
-}
-
-namespace {
-
+// Runs sort under the shared tracer, the whole array digested at each entry.
 template <class Sort>
 Trace Follow(std::vector<int32_t>* values, Sort sort)
 {
-    Trace t;
-    traced = values->data();
-    tracedSize = values->size();
-    trace = &t;
+    // The sweep's routine counts as QiSort: it must take QiSort's steps.
+    static const bool aliased = (TraceAs(reinterpret_cast<const void*>(&QiSortWithCutoff), Routine::QiSort), true);
+    (void)aliased;
+    StartRoutineTrace(INT32_MAX, values->data(), values->size(), true);
     sort(values->data(), static_cast<int32_t>(values->size()));
-    trace = nullptr;
+    Trace t;
+    for (const RoutineCall& call : StopRoutineTrace()) {
+        t.events.push_back({call.routine, call.arrangement});
+        if (call.routine == Routine::QuickSort || call.routine == Routine::QiSort) {
+            ++t.calls;
+            t.deepest = std::max<int64_t>(t.deepest, call.depth + 1);
+        } else if (call.routine == Routine::InsertionSort) {
+            ++t.insertions;
+        }
+    }
     return t;
 }
 
@@ -127,8 +93,8 @@ struct Input {
 std::vector<Input> Inputs()
 {
     std::vector<Input> inputs;
-    const Shape shapes[] = {Shape::Shuffled,  Shape::FewDistinct, Shape::AllEqual,
-                            Shape::Ascending, Shape::Descending,  Shape::PipeOrgan};
+    const Shape shapes[] = {Shape::Shuffled,   Shape::FewDistinct, Shape::AllEqual,     Shape::Ascending,
+                            Shape::Descending, Shape::PipeOrgan,   Shape::SortedSwapped};
     for (Shape shape : shapes) {
         for (int32_t n : {0, 1, 2, 3, 8, 15, 16, 17, 18, 31, 32, 33, 47, 48, 64, 65, 100, 257, 1000, 2500}) {
             for (uint32_t seed = 1; seed <= 2; ++seed) {
@@ -150,7 +116,8 @@ std::vector<int32_t> Scans()
 {
     std::vector<int32_t> scans;
     const int32_t chosen = PartitionScan();
-    for (int32_t scan : {PARTITION_SCAN_PLAIN, PARTITION_SCAN_SSE2, PARTITION_SCAN_AVX2}) {
+    // Every level the library names, so a new one is covered as it lands.
+    for (int32_t scan = 0; std::string(PartitionScanName(scan)) != "?"; ++scan) {
         if (SetPartitionScan(scan)) {
             scans.push_back(scan);
         }
@@ -211,7 +178,8 @@ TEST_P(StepsTest, CountingTranscriptionTakesTheLibrarysSteps)
     CountedStepHook = CountedStep;
     for (const Input& in : Inputs()) {
         SCOPED_TRACE(in.name);
-        const bool ordered = in.name.rfind("Ascending", 0) == 0 || in.name.rfind("Descending", 0) == 0;
+        const bool ordered = in.name.rfind("Ascending", 0) == 0 || in.name.rfind("Descending", 0) == 0 ||
+                             in.name.rfind("SortedSwapped", 0) == 0;
         std::vector<int32_t> a = in.values;
         std::vector<int32_t> b = in.values;
         Counts counts;
@@ -325,6 +293,93 @@ TEST(StatsTest, PairedRatioIsTheMedianOfRoundRatios)
     EXPECT_LT(spread.lo, spread.median);
     EXPECT_GT(spread.hi, spread.median);
     EXPECT_FALSE(PairedRatio({}, {}).known);
+}
+
+// A run written and read back is the same run: escapes, text beyond ASCII
+// and every double exact, the optional parts absent or present as written.
+TEST(RecordsTest, RunSurvivesJson)
+{
+    Report report;
+    ::Run& run = report.native;
+    run.machine.platform = "quote \" backslash \\ cr \r lf \n tab \t bell \x07 end";
+    run.machine.processor = "caf\u00e9 \u65e5\u672c \U0001F600";  // UTF-8 as the bench writes it
+    run.machine.level = "avx2";
+    run.machine.levels = {"plain", "sse2", "avx2"};
+    run.method = "m";
+    CaseResult c;
+    c.group = Group::Shapes;
+    c.shape = Shape::SortedSwapped;
+    c.n = 1 << 20;
+    c.copies = 3;
+    c.rounds = 2;
+    RoutineResult r;
+    r.id.family = Family::QiSort;
+    r.id.level = 0;
+    r.seconds = {0.1, 1.0 / 3.0, 5e-324, 1.7976931348623157e308, 0.12345678901234567};
+    r.nsPerElement = 2.0 / 3.0;
+    r.medianMsPerSpan = 123456789.123456789;
+    r.ratio = {true, 0.883, 0.8789999999999999, 0.885};
+    r.heapBytesWorstSpan = 10000000;
+    Counters k;
+    k.steps = true;
+    k.comparisons = 27.361234567891234;
+    k.depth = 55;
+    r.counters = k;
+    c.routines.push_back(r);
+    RoutineResult cut;
+    cut.id.family = Family::Cutoff;
+    cut.id.cutoff = 48;
+    c.routines.push_back(cut);  // did not run: no figures, no ratio
+    c.skipped.push_back({RoutineId{Family::QuickSort, LEVEL_CHOSEN, 0}, "n^2"});
+    c.failures.push_back("x\u00e9");
+    run.cases.push_back(c);
+    run.memory.push_back({RoutineId{}, true, true, false, 0, 0, -4});
+    report.wine = run;
+    report.wine->machine.platform = "Windows";
+    report.bars.push_back({"QiSort / std::sort", "0.795 [0.791, 0.798]", "<= 0.82", Verdict::Inconclusive,
+                           BarSubject::QiSortStdSortWine, 0.82});
+
+    const std::string text = ToJson(report);
+    EXPECT_NE(text.find(R"(quote \" backslash \\ cr \r lf \n tab \t bell \u0007 end)"), std::string::npos) << text;
+    Report back;
+    std::string error;
+    ASSERT_TRUE(FromJson(text, &back, &error)) << error;
+    EXPECT_EQ(ToJson(back), text);
+    EXPECT_EQ(back.native.machine.platform, run.machine.platform);
+    EXPECT_EQ(back.native.machine.processor, run.machine.processor);
+    const RoutineResult& got = back.native.cases.at(0).routines.at(0);
+    EXPECT_EQ(got.seconds, r.seconds);  // exact, not near
+    EXPECT_EQ(got.nsPerElement, r.nsPerElement);
+    EXPECT_EQ(got.medianMsPerSpan, r.medianMsPerSpan);
+    EXPECT_EQ(got.ratio.lo, r.ratio.lo);
+    EXPECT_EQ(got.counters->comparisons, k.comparisons);
+    EXPECT_EQ(got.counters->depth, 55);
+    EXPECT_EQ(got.heapBytesWorstSpan, r.heapBytesWorstSpan);
+    EXPECT_TRUE(got.id == r.id);
+    EXPECT_EQ(back.native.cases[0].shape, Shape::SortedSwapped);
+    EXPECT_EQ(back.native.cases[0].routines.at(1).id.cutoff, 48);
+    EXPECT_FALSE(back.native.cases[0].routines[1].counters.has_value());
+    EXPECT_EQ(back.native.memory.at(0).peakGrowthKiB, -4);
+    ASSERT_TRUE(back.wine.has_value());
+    EXPECT_EQ(back.wine->machine.platform, "Windows");
+    EXPECT_EQ(back.bars.at(0).verdict, Verdict::Inconclusive);
+    EXPECT_EQ(back.bars[0].subject, BarSubject::QiSortStdSortWine);
+    EXPECT_EQ(back.bars[0].limit, 0.82);
+
+    // \u escapes read back as UTF-8, and \r as a carriage return.
+    std::string escaped = text;
+    const std::string raw = "caf\u00e9";
+    escaped.replace(escaped.find(raw), raw.size(), R"(caf\u00e9\r)");
+    ASSERT_TRUE(FromJson(escaped, &back, &error)) << error;
+    EXPECT_EQ(back.native.machine.processor.substr(0, 6), "caf\xc3\xa9\r");
+
+    // Not a run of this layout: refused with a reason, not half read.
+    for (const std::string& bad : {text.substr(0, text.size() / 2), std::string("{\"schema\": 1}"),
+                                   std::string("[]")}) {
+        error.clear();
+        EXPECT_FALSE(FromJson(bad, &back, &error)) << bad.substr(0, 40);
+        EXPECT_FALSE(error.empty());
+    }
 }
 
 }  // namespace

@@ -7,23 +7,33 @@
 #include <boost/sort/pdqsort/pdqsort.hpp>
 #endif
 
-void (*CountedStepHook)(Step step) = nullptr;
+void (*CountedStepHook)(Step step, bool entering) = nullptr;
 
 namespace {
 
 Counts* counts;  // of the sort in progress
 int64_t depth;
 
-void Enter(Step step)
-{
-    if (CountedStepHook != nullptr) {
-        CountedStepHook(step);
+// Reports a counted routine's entry and, when it goes out of scope, its return.
+struct Stepping {
+    Step step;
+    explicit Stepping(Step s) : step(s)
+    {
+        if (CountedStepHook != nullptr) {
+            CountedStepHook(step, true);
+        }
     }
-}
+    ~Stepping()
+    {
+        if (CountedStepHook != nullptr) {
+            CountedStepHook(step, false);
+        }
+    }
+};
 
 void InsertionSort(int32_t* array, int32_t lo, int32_t hi)
 {
-    Enter(Step::InsertionSort);
+    const Stepping stepping(Step::InsertionSort);
     ++counts->insertions;
     const int32_t n = hi - lo;
     for (int32_t i = 1; i < n; ++i) {
@@ -58,7 +68,7 @@ void Exchange(int32_t* e, int32_t a, int32_t b)
 
 int32_t Partition(int32_t* array, int32_t first, int32_t last)
 {
-    Enter(Step::Partition);
+    const Stepping stepping(Step::Partition);
     if (first > last - 1) {
         return first;
     }
@@ -90,7 +100,7 @@ int32_t Partition(int32_t* array, int32_t first, int32_t last)
 
 void QuickSort(int32_t* array, int32_t lo, int32_t hi)
 {
-    Enter(Step::QuickSort);
+    const Stepping stepping(Step::QuickSort);
     ++counts->calls;
     counts->depth = std::max(counts->depth, ++depth);
     if (lo < hi) {
@@ -107,7 +117,7 @@ void QuickSort(int32_t* array, int32_t lo, int32_t hi)
 
 void QiSort(int32_t* array, int32_t lo, int32_t hi, int32_t cutoff)
 {
-    Enter(Step::QiSort);
+    const Stepping stepping(Step::QiSort);
     ++counts->calls;
     counts->depth = std::max(counts->depth, ++depth);
     const int32_t n = hi - lo;

@@ -16,9 +16,9 @@ struct Counts {
     int64_t depth = 0;         // deepest nesting of quicksort calls, the first counting 1
 };
 
-// Entry of each counted routine, for bench_test to follow the steps.
+// Entry and return of each counted routine, for bench_test to follow the steps.
 enum class Step { QuickSort, QiSort, Partition, InsertionSort };
-extern void (*CountedStepHook)(Step step);
+extern void (*CountedStepHook)(Step step, bool entering);
 
 Counts CountedQuickSort(int32_t* array, int32_t lo, int32_t hi);
 // cutoff 16 is QiSort.

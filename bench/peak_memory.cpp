@@ -77,16 +77,16 @@ struct ChildReport {
     int64_t peakGrowthKiB;
 };
 
-[[noreturn]] void RunChild(int fd, const std::vector<int32_t>& data, const Routine& routine)
+[[noreturn]] void RunChild(int fd, const std::vector<int32_t>& data, const BenchRoutine& routine)
 {
-    ApplyScan(routine);
+    ApplyLevel(routine.id);
     std::vector<int32_t> work(data);  // touched now, so it counts as data
     const int32_t n = static_cast<int32_t>(work.size());
     // A forked child maps code pages on first use; run the code once on a
     // small copy so they are resident before the peak is reset.
     std::vector<int32_t> warm(work.begin(), work.begin() + std::min(n, 4096));
     StartAllocCount();
-    routine.sort(warm.data(), static_cast<int32_t>(warm.size()), routine.param);
+    routine.sort(warm.data(), static_cast<int32_t>(warm.size()), 0);
     StopAllocCount();
     int64_t scratch = 0;
     ReadStatusKiB("VmHWM", &scratch);
@@ -95,7 +95,7 @@ struct ChildReport {
     int64_t after = 0;
     const bool reset = ResetPeak() && ReadStatusKiB("VmHWM", &before);
     StartAllocCount();
-    routine.sort(work.data(), n, routine.param);
+    routine.sort(work.data(), n, 0);
     const AllocCount heap = StopAllocCount();
     report.peakKnown = reset && ReadStatusKiB("VmHWM", &after);
     report.peakGrowthKiB = after - before;
@@ -108,7 +108,7 @@ struct ChildReport {
 
 }  // namespace
 
-MemoryProbe ProbeSortMemory(const std::vector<int32_t>& data, const Routine& routine)
+MemoryProbe ProbeSortMemory(const std::vector<int32_t>& data, const BenchRoutine& routine)
 {
     MemoryProbe probe;
     int fds[2];

@@ -16,4 +16,4 @@ struct MemoryProbe {
     int64_t peakGrowthKiB = 0;  // VmHWM during the sort minus VmHWM before it
 };
 
-MemoryProbe ProbeSortMemory(const std::vector<int32_t>& data, const Routine& routine);
+MemoryProbe ProbeSortMemory(const std::vector<int32_t>& data, const BenchRoutine& routine);

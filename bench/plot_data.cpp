@@ -5,85 +5,75 @@
 #include <fstream>
 #include <vector>
 
+#include "plan.h"
+#include "sort/sort.h"
+
 namespace {
 
-// Routine names in the order the cases of the group first list them.
-std::vector<std::string> Names(const Json& cases, const std::string& group, const std::string& shape)
+// gnuplot's missing value is "-" (plots.gp sets it).
+void Ratio(std::ofstream& out, const RatioEstimate& e)
 {
-    std::vector<std::string> names;
-    for (const Json& c : cases.items) {
-        if (c.TextAt("group") != group || c.TextAt("shape") != shape) {
-            continue;
-        }
-        for (const Json& r : c.Get("routines")->items) {
-            const std::string n = r.TextAt("name");
-            if (std::find(names.begin(), names.end(), n) == names.end()) {
-                names.push_back(n);
-            }
-        }
-    }
-    return names;
-}
-
-const Json* Routine(const Json& c, const std::string& name)
-{
-    for (const Json& r : c.Get("routines")->items) {
-        if (r.TextAt("name") == name && r.Get("seconds") != nullptr) {
-            return &r;
-        }
-    }
-    return nullptr;
-}
-
-void Ratio(std::ofstream& out, const Json* r)
-{
-    const Json* ratio = r == nullptr ? nullptr : r->Get("ratio");
-    if (ratio == nullptr || ratio->kind != Json::Object) {
+    if (!e.known) {
         out << " - - -";
         return;
     }
-    out << ' ' << ratio->NumberAt("median") << ' ' << ratio->NumberAt("lo") << ' ' << ratio->NumberAt("hi");
+    out << ' ' << e.median << ' ' << e.lo << ' ' << e.hi;
 }
 
-bool WriteShapes(const Json& cases, const std::string& dir)
+std::vector<const CaseResult*> ShapeCases(const Run& run, Shape shape)
 {
-    std::vector<std::string> shapes;
-    for (const Json& c : cases.items) {
-        if (c.TextAt("group") == "shapes" &&
-            std::find(shapes.begin(), shapes.end(), c.TextAt("shape")) == shapes.end()) {
-            shapes.push_back(c.TextAt("shape"));
+    std::vector<const CaseResult*> list;
+    for (const CaseResult& c : run.cases) {
+        if (c.group == Group::Shapes && c.shape == shape) {
+            list.push_back(&c);
         }
     }
+    return list;
+}
+
+const Shape SHAPES[] = {Shape::Shuffled,   Shape::FewDistinct, Shape::AllEqual,      Shape::Ascending,
+                        Shape::Descending, Shape::PipeOrgan,   Shape::SortedSwapped};
+
+bool WriteShapes(const Run& run, const std::string& dir)
+{
     bool ok = true;
-    for (const std::string& shape : shapes) {
-        const std::vector<std::string> names = Names(cases, "shapes", shape);
-        std::ofstream times(dir + "/shape_" + shape + ".dat");
-        std::ofstream ratios(dir + "/ratio_" + shape + ".dat");
+    for (Shape shape : SHAPES) {
+        const std::vector<const CaseResult*> list = ShapeCases(run, shape);
+        if (list.empty()) {
+            continue;
+        }
+        // Every routine any size of the shape lists, in that order, so each
+        // keeps its colour in both plots.
+        std::vector<RoutineId> ids;
+        for (const CaseResult* c : list) {
+            for (const RoutineResult& r : c->routines) {
+                if (std::find(ids.begin(), ids.end(), r.id) == ids.end()) {
+                    ids.push_back(r.id);
+                }
+            }
+        }
+        std::ofstream times(dir + "/shape_" + ShapeName(shape) + ".dat");
+        std::ofstream ratios(dir + "/ratio_" + ShapeName(shape) + ".dat");
         times << "n";
         ratios << "n";
-        for (const std::string& n : names) {
-            // std::sort's own column (all 1) keeps each routine's colour the
-            // same in both plots.
-            times << " \"" << n << '"';
-            ratios << " \"" << n << "\" lo hi";
+        for (const RoutineId& id : ids) {
+            times << " \"" << RoutineName(id) << '"';
+            ratios << " \"" << RoutineName(id) << "\" lo hi";
         }
         times << '\n';
         ratios << '\n';
-        for (const Json& c : cases.items) {
-            if (c.TextAt("group") != "shapes" || c.TextAt("shape") != shape) {
-                continue;
-            }
-            const double n = c.NumberAt("n");
-            times << n;
-            ratios << n;
-            for (const std::string& name : names) {
-                const Json* r = Routine(c, name);
+        for (const CaseResult* c : list) {
+            times << c->n;
+            ratios << c->n;
+            for (const RoutineId& id : ids) {
+                const RoutineResult* r = c->Find(id);
                 if (r == nullptr) {
                     times << " -";
+                    ratios << " - - -";
                 } else {
-                    times << ' ' << r->NumberAt("ns_per_element") / std::log2(n);
+                    times << ' ' << r->nsPerElement / std::log2(static_cast<double>(c->n));
+                    Ratio(ratios, r->ratio);
                 }
-                Ratio(ratios, r);
             }
             times << '\n';
             ratios << '\n';
@@ -93,69 +83,108 @@ bool WriteShapes(const Json& cases, const std::string& dir)
     return ok;
 }
 
-// Ratios to std::sort on the timing data, natively and under Wine.
-bool WriteTiming(const Json& doc, const std::string& dir)
+// The headline over sizes: QiSort / QuickSort per shape, and with the plain
+// level under both on shuffled input.
+bool WriteQiSortQuickSort(const Run& run, const std::string& dir)
 {
-    std::ofstream out(dir + "/timing.dat");
-    out << "k name median lo hi\n";
-    int k = 0;
-    for (const auto& [label, d] : {std::make_pair(std::string("native"), &doc),
-                                  std::make_pair(std::string("Wine 32-bit"), doc.Get("wine"))}) {
-        if (d == nullptr || d->Get("cases") == nullptr) {
-            continue;
+    struct Series {
+        std::string title;
+        Shape shape;
+        int32_t level;
+    };
+    std::vector<Series> series;
+    for (Shape shape : SHAPES) {
+        series.push_back({ShapeName(shape), shape, LEVEL_CHOSEN});
+    }
+    series.push_back({"Shuffled, plain level under both", Shape::Shuffled, PARTITION_SCAN_PLAIN});
+    std::vector<int32_t> sizes;
+    for (const CaseResult& c : run.cases) {
+        if (c.group == Group::Shapes && std::find(sizes.begin(), sizes.end(), c.n) == sizes.end()) {
+            sizes.push_back(c.n);
         }
-        for (const Json& c : d->Get("cases")->items) {
-            if (c.TextAt("group") != "timing") {
-                continue;
-            }
-            for (const Json& r : c.Get("routines")->items) {
-                const std::string name = r.TextAt("name");
-                if (name == "std::sort" || name == "fill" || r.Get("ratio") == nullptr ||
-                    r.Get("ratio")->kind != Json::Object) {
-                    continue;
-                }
-                out << k++ << " \"" << name << (label == "native" ? "" : "\\n" + label) << '"';
-                Ratio(out, &r);
-                out << '\n';
-            }
+    }
+    std::sort(sizes.begin(), sizes.end());
+    std::ofstream out(dir + "/qisort_quicksort.dat");
+    out << "n";
+    for (const Series& s : series) {
+        out << " \"" << s.title << "\" lo hi";
+    }
+    out << '\n';
+    for (int32_t n : sizes) {
+        out << n;
+        for (const Series& s : series) {
+            const CaseResult* c = run.Find(Group::Shapes, s.shape, n);
+            Ratio(out, c == nullptr ? RatioEstimate{}
+                                    : c->Ratio(RoutineAt(Family::QiSort, s.level), RoutineAt(Family::QuickSort, s.level)));
         }
+        out << '\n';
     }
     return static_cast<bool>(out);
 }
 
-bool WriteCutoff(const Json& cases, const std::string& dir)
+// Ratios to std::sort on the timing data, native and under Wine side by side.
+bool WriteTiming(const Report& report, const std::string& dir)
+{
+    const CaseResult* native = report.native.Find(Group::Timing);
+    const CaseResult* wine = report.wine ? report.wine->Find(Group::Timing) : nullptr;
+    std::vector<RoutineId> ids;
+    for (const CaseResult* c : {native, wine}) {
+        for (const RoutineResult& r : c == nullptr ? std::vector<RoutineResult>{} : c->routines) {
+            if (r.id.family != Family::StdSort && r.id.family != Family::Fill &&
+                std::find(ids.begin(), ids.end(), r.id) == ids.end()) {
+                ids.push_back(r.id);
+            }
+        }
+    }
+    std::ofstream out(dir + "/timing.dat");
+    out << "k name native lo hi wine lo hi\n";
+    int k = 0;
+    for (const RoutineId& id : ids) {
+        out << k++ << " \"" << RoutineName(id) << '"';
+        const RoutineResult* n = native == nullptr ? nullptr : native->Find(id);
+        const RoutineResult* w = wine == nullptr ? nullptr : wine->Find(id);
+        Ratio(out, n == nullptr ? RatioEstimate{} : n->ratio);
+        Ratio(out, w == nullptr ? RatioEstimate{} : w->ratio);
+        out << '\n';
+    }
+    // The bars QiSort / std::sort is held to, as gnuplot variables (NaN: none).
+    std::ofstream bars(dir + "/timing_bars.gp");
+    double nativeBar = NAN, wineBar = NAN;
+    for (const Bar& b : report.bars) {
+        if (b.subject == BarSubject::QiSortStdSortNative) nativeBar = b.limit;
+        if (b.subject == BarSubject::QiSortStdSortWine) wineBar = b.limit;
+    }
+    auto value = [](double v) { return std::isnan(v) ? std::string("NaN") : std::to_string(v); };
+    bars << "native_bar = " << value(nativeBar) << "\nwine_bar = " << value(wineBar)
+         << "\nhave_wine = " << (wine != nullptr ? 1 : 0) << '\n';
+    return out && bars;
+}
+
+bool WriteCutoff(const Run& run, const std::string& dir)
 {
     std::ofstream out(dir + "/cutoff.dat");
     out << "cutoff ns_per_element ratio lo hi comparisons\n";
-    for (const Json& c : cases.items) {
-        if (c.TextAt("group") != "cutoff") {
+    const CaseResult* c = run.Find(Group::Cutoff);
+    for (const RoutineResult& r : c == nullptr ? std::vector<RoutineResult>{} : c->routines) {
+        if (r.id.family != Family::Cutoff || r.seconds.empty()) {
             continue;
         }
-        for (const Json& r : c.Get("routines")->items) {
-            if (r.Get("cutoff") == nullptr || r.Get("seconds") == nullptr) {
-                continue;
-            }
-            out << r.NumberAt("cutoff") << ' ' << r.NumberAt("ns_per_element");
-            Ratio(out, &r);
-            const Json* k = r.Get("counters");
-            if (k != nullptr && k->kind == Json::Object) {
-                out << ' ' << k->NumberAt("comparisons");
-            } else {
-                out << " -";
-            }
-            out << '\n';
+        out << r.id.cutoff << ' ' << r.nsPerElement;
+        Ratio(out, r.ratio);
+        if (r.counters) {
+            out << ' ' << r.counters->comparisons;
+        } else {
+            out << " -";
         }
+        out << '\n';
     }
     return static_cast<bool>(out);
 }
 
 }  // namespace
 
-bool WritePlotData(const Json& doc, const std::string& dir)
+bool WritePlotData(const Report& report, const std::string& dir)
 {
-    const Json* cases = doc.Get("cases");
-    if (cases == nullptr) {
-        return false;
-    }
-    return WriteShapes(*cases, dir) && WriteTiming(doc, dir) && WriteCutoff(*cases, dir);
+    return WriteShapes(report.native, dir) && WriteQiSortQuickSort(report.native, dir) &&
+           WriteTiming(report, dir) && WriteCutoff(report.native, dir);
 }

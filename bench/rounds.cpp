@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cstring>
 
 #include "shapes.h"
-#include "suite.h"
+#include "span.h"
 
 namespace {
 
@@ -15,17 +16,6 @@ using Clock = std::chrono::steady_clock;
 inline void Barrier(void* p)
 {
     asm volatile("" : : "g"(p) : "memory");
-}
-
-Shape ShapeByName(const std::string& name)
-{
-    for (Shape s : {Shape::Shuffled, Shape::FewDistinct, Shape::AllEqual, Shape::Ascending, Shape::Descending,
-                    Shape::PipeOrgan}) {
-        if (name == ShapeName(s)) {
-            return s;
-        }
-    }
-    return Shape::Shuffled;
 }
 
 void SortCopies(std::vector<int32_t>& values, int32_t n, int32_t copies)
@@ -39,7 +29,7 @@ void SortCopies(std::vector<int32_t>& values, int32_t n, int32_t copies)
 
 void FillCase(Case& c, int pool, uint32_t seed)
 {
-    const Shape shape = ShapeByName(c.shape);
+    const Shape shape = c.shape;
     const bool random = shape == Shape::Shuffled || shape == Shape::FewDistinct;
     const int count = random ? pool : 1;
     const size_t total = static_cast<size_t>(c.n) * static_cast<size_t>(c.copies);
@@ -65,7 +55,7 @@ void FillCase(Case& c, int pool, uint32_t seed)
 
 void FillTimingCase(Case& c)
 {
-    c.shape = "Timing";
+    c.timingData = true;
     c.copies = 1;
     c.inputs.push_back(TimingValues());
     c.n = static_cast<int32_t>(c.inputs.back().size());
@@ -94,15 +84,15 @@ double RunRound(Case& c, int round)
     }
     double total = 0;
     for (size_t k : order) {
-        const Routine& r = c.routines[k];
+        const BenchRoutine& r = c.routines[k];
         std::copy(input.begin(), input.end(), work.begin());
-        ApplyScan(r);
+        ApplyLevel(r.id);
         int32_t* const data = work.data();
         SpanStart();
         Barrier(data);
         const auto t0 = Clock::now();
         for (int32_t copy = 0; copy < c.copies; ++copy) {
-            r.sort(data + static_cast<ptrdiff_t>(copy) * c.n, c.n, r.param);
+            r.sort(data + static_cast<ptrdiff_t>(copy) * c.n, c.n, r.id.cutoff);
         }
         Barrier(data);
         const auto t1 = Clock::now();
@@ -110,38 +100,14 @@ double RunRound(Case& c, int round)
         const double s = std::chrono::duration<double>(t1 - t0).count();
         c.seconds[k].push_back(s);
         total += s;
-        const std::vector<int32_t>& want = r.fill ? input : c.expected[which];
+        const bool fill = r.id.family == Family::Fill;
+        const std::vector<int32_t>& want = fill ? input : c.expected[which];
         if (std::memcmp(work.data(), want.data(), want.size() * sizeof(int32_t)) != 0) {
-            c.failures.push_back(r.name + " on " + c.shape + "/" + std::to_string(c.n) + ", round " +
+            c.failures.push_back(RoutineName(r.id) + " on " + CaseName(c) + ", round " +
                                  std::to_string(round + 1) + ": output wrong");
         }
     }
-    ApplyScan(Routine{});
+    ApplyLevel(RoutineId{});
     return total;
 }
 
-RatioEstimate PairedRatio(const Case& c, size_t a, size_t b)
-{
-    if (a >= c.seconds.size() || b >= c.seconds.size()) {
-        return {};
-    }
-    return PairedRatio(c.seconds[a], c.seconds[b]);
-}
-
-int FindRoutine(const Case& c, const std::string& name)
-{
-    for (size_t k = 0; k < c.routines.size(); ++k) {
-        if (c.routines[k].name == name) {
-            return static_cast<int>(k);
-        }
-    }
-    return -1;
-}
-
-double NsPerElement(const Case& c, size_t routine)
-{
-    if (routine >= c.seconds.size() || c.seconds[routine].empty()) {
-        return 0;
-    }
-    return Median(c.seconds[routine]) * 1e9 / (static_cast<double>(c.n) * c.copies);
-}

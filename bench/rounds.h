@@ -8,17 +8,30 @@
 #include <vector>
 
 #include "routines.h"
+#include "shapes.h"
 #include "stats.h"
 
+// What a case is for, which decides its routines and how it is shown.
+enum class Group {
+    Timing,  // the commands' data: the headline, the bars against the peers
+    Large,   // equal keys, pipe organ and near-sorted input at the timing size
+    Cutoff,  // the cut-off sweep on the timing data
+    Shapes,  // every shape over a range of sizes
+    Small,   // sizes around the cut-off, many sorts per span
+};
+const char* GroupName(Group group);
+bool GroupFromName(const std::string& name, Group* group);
+
 struct Case {
-    std::string group;  // "timing", "shapes", "small", "scan", "cutoff"
-    std::string shape;  // a shape name, or "Timing" for the commands' data
-    int32_t n = 0;      // elements per sort
-    int32_t copies = 1; // sorts per timed span, each on its own n values
+    Group group = Group::Timing;
+    bool timingData = false;  // the commands' data; shape unused
+    Shape shape = Shape::Shuffled;
+    int32_t n = 0;       // elements per sort
+    int32_t copies = 1;  // sorts per timed span, each on its own n values
     int rounds = 0;
-    std::vector<Routine> routines;
+    std::vector<BenchRoutine> routines;
     // Routines left out, and why (printed in place of their figures).
-    std::vector<std::pair<std::string, std::string>> skipped;
+    std::vector<std::pair<RoutineId, std::string>> skipped;
     // Round r sorts inputs[r % size]: copies * n values each.
     std::vector<std::vector<int32_t>> inputs;
     std::vector<std::vector<int32_t>> expected;  // each copy sorted on its own
@@ -29,6 +42,9 @@ struct Case {
     std::vector<std::string> failures;
 };
 
+// "timing/Timing/2500000": how the console and the failures name a case.
+std::string CaseName(const Case& c);
+
 // Builds inputs of the shape: distinct random batches for random shapes,
 // the same n values repeated for fixed ones. Sorts the expected outputs.
 void FillCase(Case& c, int pool, uint32_t seed);
@@ -38,10 +54,5 @@ void FillTimingCase(Case& c);
 // One round; returns the seconds of all its timed spans together.
 double RunRound(Case& c, int round);
 
-// seconds[a][r] / seconds[b][r] over the rounds both ran.
-RatioEstimate PairedRatio(const Case& c, size_t a, size_t b);
-
-// Index of the routine of that name in the case, or -1.
-int FindRoutine(const Case& c, const std::string& name);
 // Median nanoseconds per element of one routine.
 double NsPerElement(const Case& c, size_t routine);

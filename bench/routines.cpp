@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #ifdef QISORT_HAVE_PDQSORT
 #include <boost/sort/pdqsort/pdqsort.hpp>
 #endif
+#include "landed/landed_sort.h"
 
 #include "commands/commands.h"
 #include "cutoff.h"
@@ -13,6 +15,9 @@
 #include "support/support.h"
 
 namespace {
+
+// Levels are small numbers from 0; past this the library names none.
+constexpr int32_t LEVEL_SEARCH_END = 8;
 
 void RunQuickSort(int32_t* values, int32_t n, int32_t)
 {
@@ -32,6 +37,27 @@ void RunInsertionSort(int32_t* values, int32_t n, int32_t)
 void RunCutoff(int32_t* values, int32_t n, int32_t cutoff)
 {
     QiSortWithCutoff(values, 0, n, cutoff);
+}
+
+// The landed form at the scan its own start-up would have chosen.
+void RunLandedQuickSort(int32_t* values, int32_t n, int32_t)
+{
+    static const int32_t scan = LandedWidestScan();
+    switch (scan) {
+    case LANDED_SCAN_AVX2: LandedQuickSort<LANDED_SCAN_AVX2>(values, 0, n); break;
+    case LANDED_SCAN_SSE2: LandedQuickSort<LANDED_SCAN_SSE2>(values, 0, n); break;
+    default: LandedQuickSort<LANDED_SCAN_PLAIN>(values, 0, n); break;
+    }
+}
+
+void RunLandedQiSort(int32_t* values, int32_t n, int32_t)
+{
+    static const int32_t scan = LandedWidestScan();
+    switch (scan) {
+    case LANDED_SCAN_AVX2: LandedQiSort<LANDED_SCAN_AVX2>(values, 0, n); break;
+    case LANDED_SCAN_SSE2: LandedQiSort<LANDED_SCAN_SSE2>(values, 0, n); break;
+    default: LandedQiSort<LANDED_SCAN_PLAIN>(values, 0, n); break;
+    }
 }
 
 void RunStdSort(int32_t* values, int32_t n, int32_t)
@@ -77,68 +103,133 @@ uint64_t Mix(uint64_t x)
     return x ^ (x >> 31);
 }
 
-Routine Make(const char* name, SortFn sort, bool quadratic)
+struct FamilyRow {
+    Family family;
+    const char* name;
+    SortFn sort;  // null where this build lacks it
+    bool quadraticOnOrdered;
+    bool ours;  // takes a forced Partition level
+};
+
+const FamilyRow FAMILIES[] = {
+    {Family::QuickSort, "QuickSort", RunQuickSort, true, true},
+    {Family::QiSort, "QiSort", RunQiSort, true, true},
+    {Family::LandedQuickSort, "landed QuickSort", RunLandedQuickSort, true, false},
+    {Family::LandedQiSort, "landed QiSort", RunLandedQiSort, true, false},
+    {Family::InsertionSort, "InsertionSort", RunInsertionSort, true, true},
+    {Family::Cutoff, "cut-off", RunCutoff, true, true},
+    {Family::StdSort, "std::sort", RunStdSort, false, false},
+#ifdef QISORT_HAVE_PDQSORT
+    {Family::Pdqsort, "pdqsort", RunPdqsort, false, false},
+#else
+    {Family::Pdqsort, "pdqsort", nullptr, false, false},
+#endif
+    {Family::Qsort, "qsort", RunQsort, false, false},
+    {Family::Fill, "fill", RunFill, false, false},
+};
+
+const FamilyRow& RowOf(Family family)
 {
-    Routine r;
-    r.name = name;
-    r.sort = sort;
-    r.quadraticOnOrdered = quadratic;
-    return r;
+    for (const FamilyRow& row : FAMILIES) {
+        if (row.family == family) {
+            return row;
+        }
+    }
+    return FAMILIES[0];
 }
 
 }  // namespace
 
-std::vector<Routine> SortRoutines()
+const char* FamilyName(Family family)
 {
-    std::vector<Routine> routines = {
-        Make("QuickSort", RunQuickSort, true),
-        Make("QiSort", RunQiSort, true),
-        ForcedScanQiSort(PARTITION_SCAN_PLAIN),
-        Make("std::sort", RunStdSort, false),
-#ifdef QISORT_HAVE_PDQSORT
-        Make("pdqsort", RunPdqsort, false),
-#endif
-        Make("qsort", RunQsort, false),
-    };
-    return routines;
+    return RowOf(family).name;
 }
 
-Routine SortRoutine(const std::string& name)
+bool FamilyFromName(const std::string& name, Family* family)
 {
-    for (const Routine& r : SortRoutines()) {
-        if (r.name == name) {
-            return r;
+    for (const FamilyRow& row : FAMILIES) {
+        if (name == row.name) {
+            *family = row.family;
+            return true;
         }
     }
-    return Routine{};
+    return false;
 }
 
-Routine InsertionSortRoutine()
+std::string RoutineName(const RoutineId& id)
 {
-    return Make("InsertionSort", RunInsertionSort, true);
+    if (id.family == Family::Cutoff) {
+        return "cut-off " + std::to_string(id.cutoff);
+    }
+    std::string name = FamilyName(id.family);
+    if (id.level != LEVEL_CHOSEN) {
+        name += std::string(" (") + LevelName(id.level) + ")";
+    }
+    return name;
 }
 
-Routine ForcedScanQiSort(int32_t scan)
+BenchRoutine MakeRoutine(const RoutineId& id)
 {
-    Routine r = Make("", RunQiSort, true);
-    r.name = std::string("QiSort (") + PartitionScanName(scan) + " scan)";
-    r.scan = scan;
+    const FamilyRow& row = RowOf(id.family);
+    BenchRoutine r;
+    r.id = id;
+    if (!row.ours) {
+        r.id.level = LEVEL_CHOSEN;
+    }
+    r.sort = row.sort;
+    r.quadraticOnOrdered = row.quadraticOnOrdered;
     return r;
 }
 
-Routine CutoffRoutine(int32_t cutoff)
+bool Built(Family family)
 {
-    Routine r = Make("", RunCutoff, true);
-    r.name = "cut-off " + std::to_string(cutoff);
-    r.param = cutoff;
-    return r;
+    return RowOf(family).sort != nullptr;
 }
 
-Routine FillRoutine()
+std::vector<int32_t> Levels()
 {
-    Routine r = Make("fill", RunFill, false);
-    r.fill = true;
-    return r;
+    static const std::vector<int32_t> levels = [] {
+        const int32_t chosen = ChosenLevel();
+        std::vector<int32_t> found;
+        for (int32_t level = 0; level < LEVEL_SEARCH_END; ++level) {
+            if (std::strcmp(PartitionScanName(level), "?") != 0 && SetPartitionScan(level)) {
+                found.push_back(level);
+            }
+        }
+        SetPartitionScan(chosen);
+        return found;
+    }();
+    return levels;
+}
+
+int32_t ChosenLevel()
+{
+    static const int32_t level = PartitionScan();
+    return level;
+}
+
+const char* LevelName(int32_t level)
+{
+    return PartitionScanName(level);
+}
+
+bool LevelFromName(const std::string& name, int32_t* level)
+{
+    for (int32_t k = 0; k < LEVEL_SEARCH_END; ++k) {
+        if (name == PartitionScanName(k)) {
+            *level = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ApplyLevel(const RoutineId& id)
+{
+    const int32_t want = id.level == LEVEL_CHOSEN || !RowOf(id.family).ours ? ChosenLevel() : id.level;
+    if (PartitionScan() != want) {
+        SetPartitionScan(want);
+    }
 }
 
 std::vector<int32_t> TimingValues()
@@ -155,18 +246,4 @@ uint64_t Fingerprint(const int32_t* values, int32_t n)
         sum += Mix(static_cast<uint32_t>(values[k]));
     }
     return sum;
-}
-
-int32_t DefaultScan()
-{
-    static const int32_t scan = PartitionScan();
-    return scan;
-}
-
-void ApplyScan(const Routine& routine)
-{
-    const int32_t want = routine.scan == SCAN_DEFAULT ? DefaultScan() : routine.scan;
-    if (PartitionScan() != want) {
-        SetPartitionScan(want);
-    }
 }

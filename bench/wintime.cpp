@@ -1,6 +1,6 @@
 // qisort-wintime: the bench's paired rounds in the 32-bit Windows build,
-// on the timing data and the equal-key shapes, written as JSON for the
-// native bench to show beside its own figures. bench.sh runs it under Wine.
+// on the timing data and the large shapes, written as JSON for the native
+// bench to show beside its own figures. bench.sh runs it under Wine.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "commands/commands.h"
-#include "json.h"
-#include "suite.h"
+#include "plan.h"
+#include "records.h"
+#include "report.h"
+#include "span.h"
 
 // Windows has no heap counter of ours; the native bench keeps that bar.
 void SpanStart() {}
@@ -37,44 +38,39 @@ int main(int argc, char** argv)
         } else if (std::strncmp(argv[k], "--load=", 7) == 0) {
             load = argv[k] + 7;  // the host's, which Windows cannot tell
         } else {
-            std::fprintf(stderr,
+            const bool help = std::strcmp(argv[k], "--help") == 0;
+            std::fprintf(help ? stdout : stderr,
                          "qisort-wintime [--quick] [--json-out=FILE] [--platform=TEXT] [--load=TEXT]\n"
                          "  --quick  two rounds of small inputs: every output checked, no figures\n");
-            return 1;
+            return help ? 0 : 2;
         }
     }
-    DefaultScan();
+    ChosenLevel();  // before anything forces one
+    Levels();
+    Run run;
+    run.quick = plan.quick;
+    run.machine = ThisMachine(platform, QISORT_BUILD_TYPE " (" QISORT_BUILD_FLAGS ")", QISORT_SORT_FLAGS);
+    run.machine.load = load;
+    run.method = "Paired rounds, as the native bench's.";
     std::vector<Case> cases = BuildCases(plan);
-    Json doc = Json::Obj();
-    Json machine = MachineJson(platform, QISORT_BUILD_TYPE " (" QISORT_BUILD_FLAGS ")", QISORT_SORT_FLAGS);
-    if (!load.empty()) {
-        machine.Add("load", Json::Str(load));
-    }
-    doc.Add("machine", machine);
-    Json& casesJson = doc.Add("cases", Json::Arr());
-    Json failures = Json::Arr();
     for (Case& c : cases) {
-        std::printf("%s/%s/%d: %d rounds\n", c.group.c_str(), c.shape.c_str(), c.n, c.rounds);
-        std::fflush(stdout);
         for (int r = 0; r < c.rounds; ++r) {
             RunRound(c, r);
         }
-        casesJson.Push(CaseJson(c, false, false));
-        for (const std::string& f : c.failures) {
-            failures.Push(Json::Str(f));
-        }
+        run.cases.push_back(Summarize(c, false, false));
+        PrintCaseRows(run.cases.back(), std::cout);
+        run.failures.insert(run.failures.end(), c.failures.begin(), c.failures.end());
+        c = Case{};
     }
-    const bool wrong = !failures.items.empty();
-    doc.Add("failures", failures);
-    PrintSummary(doc, std::cout);
+    PrintRunSummary(run, std::cout);
     if (!jsonPath.empty()) {
-        std::ofstream file(jsonPath);
-        WriteJson(doc, file);
-        file << '\n';
+        std::ofstream file(jsonPath, std::ios::binary);
+        file << ToJson(run);
+        file.close();
         if (!file) {
             std::fprintf(stderr, "qisort-wintime: cannot write %s\n", jsonPath.c_str());
             return 1;
         }
     }
-    return wrong ? 1 : 0;
+    return run.failures.empty() ? 0 : 1;
 }

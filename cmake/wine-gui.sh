@@ -12,11 +12,7 @@ export QISORT_WINEPREFIX=${QISORT_GUI_WINEPREFIX:-$base-gui}
 export WINEPREFIX=$QISORT_WINEPREFIX
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  echo "Creating the Wine prefix for GUI tests in $WINEPREFIX"
-  wineboot --init >/dev/null 2>&1 || true
-  wineserver -w
-fi
+"$here/wine-prefix.sh" "$WINEPREFIX"
 status=0
 "$here/wine-run.sh" "$@" || status=$?
 wineserver -w

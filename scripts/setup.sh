@@ -1,16 +1,17 @@
-# Sourced by test.sh and run.sh: installs from Debian's packages whatever this
+# Sourced by test.sh, bench.sh, package.sh and run.sh: installs from Debian's packages whatever this
 # machine lacks, then prepares the Wine prefix once.
 set -euo pipefail
 
 QISORT_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 QISORT_BUILD=${QISORT_BUILD:-$QISORT_ROOT/build}
 QISORT_PACKAGES=(
-  cmake g++ make pkg-config libgtest-dev libbenchmark-dev libboost-dev
+  cmake g++ make pkg-config libgtest-dev libboost-dev
   qt6-base-dev g++-mingw-w64-i686 binutils-mingw-w64-i686
   wine wine32:i386 xvfb xauth xdotool x11-utils imagemagick openbox
 )
 # Further packages, one concern a line.
 QISORT_PACKAGES+=(gnuplot-nox)  # the benchmark's plots
+QISORT_PACKAGES+=(nlohmann-json3-dev)  # the benchmark's JSON, header-only: natively and in the cross build
 QISORT_PACKAGES+=(nsis dpkg-dev file librsvg2-bin lintian desktop-file-utils appstream unzip)  # packaging
 QISORT_PACKAGES+=(icoutils)  # qisort.exe's icon, made from the SVG
 QISORT_PACKAGES+=(python3-pefile)  # the check that Windows programs stay dynamic-base and NX-compatible
@@ -58,19 +59,20 @@ qisort_wine_gui_prefix() {
 # A 32-bit prefix unless asked for win64: with wine64 installed, Wine would
 # make 64-bit ones.
 qisort_make_prefix() {  # dir [win32|win64]
-  if [ ! -f "$1/system.reg" ]; then
-    echo "Creating the Wine prefix in $1"
-    WINEARCH=${2:-win32} WINEPREFIX=$1 wineboot --init >/dev/null 2>&1 || true
-  fi
-  WINEPREFIX=$1 wineserver -w
+  WINEARCH=${2:-win32} "$QISORT_ROOT/cmake/wine-prefix.sh" "$1"
 }
 
-qisort_configure_build() {  # dir, cmake options, then optionally --target T
-  local dir=$1 options=() build=(); shift
+# Configures a tree from its preset in CMakePresets.json (native, asan,
+# windows) under $QISORT_BUILD and builds it, or only the targets named.
+# QISORT_JOBS caps the build's parallel jobs (default: every core).
+qisort_configure_build() {  # preset, then optionally --target T ...
+  local preset=$1 dir=$QISORT_BUILD/$1 build=() options=(); shift
   while [ $# -gt 0 ]; do
-    if [ "$1" = --target ]; then build=(--target "$2"); shift 2; else options+=("$1"); shift; fi
+    if [ "$1" = --target ]; then build+=(--target "$2"); shift 2; else options+=("$1"); shift; fi
   done
-  cmake -S "$QISORT_ROOT" -B "$dir" "${options[@]}" >"$dir.configure.log" 2>&1 ||
+  if [ "$preset" = windows ]; then options+=("-DQISORT_WINEPREFIX=$QISORT_BUILD/wineprefix"); fi
+  mkdir -p "$dir"
+  (cd "$QISORT_ROOT" && cmake --preset "$preset" -B "$dir" "${options[@]}") >"$dir.configure.log" 2>&1 ||
     { cat "$dir.configure.log"; return 1; }
-  cmake --build "$dir" -j "$(nproc)" "${build[@]}"
+  cmake --build "$dir" -j "${QISORT_JOBS:-$(nproc)}" "${build[@]}"
 }

@@ -16,6 +16,8 @@ namespace {
 struct Avx2 {
     typedef __m256i Splat;
     static constexpr bool OFFSETS = false;
+    // A chunk's mask is 8 compares: measured faster read whole than by blocks.
+    static constexpr bool SPARSE_BLOCKS = false;
 
     static QISORT_INLINE __m256i Broadcast(int32_t v) { return _mm256_set1_epi32(v); }
 

@@ -18,6 +18,8 @@ namespace {
 struct Avx512 {
     typedef __m512i Splat;
     static constexpr bool OFFSETS = true;
+    // A chunk's mask is 4 compares: measured faster read whole than by blocks.
+    static constexpr bool SPARSE_BLOCKS = false;
 
     static QISORT_INLINE __m512i Broadcast(int32_t v) { return _mm512_set1_epi32(v); }
 

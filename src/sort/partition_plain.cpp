@@ -10,6 +10,8 @@ namespace {
 struct Plain {
     typedef int32_t Splat;
     static constexpr bool OFFSETS = false;
+    // A chunk's mask is 64 compares here: a run ends a block at a time.
+    static constexpr bool SPARSE_BLOCKS = true;
 
     static QISORT_INLINE int32_t Broadcast(int32_t v) { return v; }
 
@@ -34,6 +36,8 @@ struct Plain {
     static QISORT_INLINE uint32_t NotBelow(const int32_t* p, int32_t pivot) { return NotBelowPart(p, 16, pivot); }
     static QISORT_INLINE uint32_t NotAbove(const int32_t* p, int32_t pivot) { return NotAbovePart(p, 16, pivot); }
 
+#if defined(__SSE2__)
+    // Vectorized by the compiler: the extremes of a chunk without a branch.
     static QISORT_INLINE bool AnyNotBelow(const int32_t* p, int32_t pivot)
     {
         int32_t m = p[0];
@@ -51,6 +55,29 @@ struct Plain {
         }
         return m <= pivot;
     }
+#else
+    // Without vectors the extremes cost a compare and a move each; a run of
+    // no stops is told apart sooner by a branch that is almost never taken.
+    static QISORT_INLINE bool AnyNotBelow(const int32_t* p, int32_t pivot)
+    {
+        for (int32_t k = 0; k < CHUNK; ++k) {
+            if (p[k] >= pivot) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static QISORT_INLINE bool AnyNotAbove(const int32_t* p, int32_t pivot)
+    {
+        for (int32_t k = 0; k < CHUNK; ++k) {
+            if (p[k] <= pivot) {
+                return true;
+            }
+        }
+        return false;
+    }
+#endif
 
     static QISORT_INLINE void ExchangeReversed(int32_t* lo, int32_t* hi, int32_t count)
     {

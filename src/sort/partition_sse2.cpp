@@ -16,6 +16,8 @@ namespace {
 struct Sse2 {
     typedef __m128i Splat;
     static constexpr bool OFFSETS = false;
+    // A chunk's mask is 16 compares and 12 packs here: a run ends a block at a time.
+    static constexpr bool SPARSE_BLOCKS = true;
 
     static QISORT_INLINE __m128i Broadcast(int32_t v) { return _mm_set1_epi32(v); }
 

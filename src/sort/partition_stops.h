@@ -15,6 +15,8 @@
 //   uint32_t  Isa::NotAbovePart(p, count, pivot)      p[0, count), count < 16
 //   bool      Isa::AnyNotBelow(p, pivot)            whether one of the CHUNK
 //   bool      Isa::AnyNotAbove(p, pivot)              elements at p is a stop
+//   bool      Isa::SPARSE_BLOCKS                    whether a run of no stops
+//             ends 16 positions at a time (see FillUp)
 //   void      Isa::ExchangeReversed(lo, hi, count)  swaps lo[k] and
 //             hi[count - 1 - k] for k < count, a multiple of 16
 // and, where it can turn a block of BLOCK positions into their offsets:
@@ -87,11 +89,16 @@ struct StopCursor {
     int32_t next;
 };
 
-// Fills an empty up cursor with the next chunk that holds a stop, at or
-// after cursor.next. Position last holds the pivot, never moves and stops
-// the scan, so the chunks need no other bound. A chunk that would run past
-// last is read back from last instead, or, in a range shorter than a chunk,
-// read in part.
+// Fills an empty up cursor with the stops of the next chunk that holds one,
+// at or after cursor.next. A chunk is read whole first, for dense stops;
+// past an empty one, a run with none is skipped a chunk at a time by one
+// compare of the chunk's largest value. Where a chunk's mask costs many
+// compares (Isa::SPARSE_BLOCKS), the chunk that ends the run is read 16
+// positions at a time, so that none of it is read twice; where it costs a
+// few, reading it whole again is cheaper than a branch per block. Position
+// last holds the pivot, never moves and stops the scan, so the reads need
+// no other bound: one that would run past last is read back from last
+// instead, or, in a range shorter than a chunk, read in part.
 template <class Isa>
 static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
                                  typename Isa::Splat pivot)
@@ -99,16 +106,28 @@ static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first,
     int32_t p = c.next;
     if (last - p >= CHUNK - 1) {
         StopMask m = ChunkStops<Isa, true>(e + p, CHUNK, pivot);
-        for (; m == 0; m = ChunkStops<Isa, true>(e + p, CHUNK, pivot)) {
-            do {
-                p += CHUNK;
-            } while (last - p >= CHUNK - 1 && !Isa::AnyNotBelow(e + p, pivot));
-            if (last - p < CHUNK - 1) {
-                break;
-            }
-        }
         if (m != 0) {
             c = StopCursor{m, p, p + CHUNK};
+            return;
+        }
+        p += CHUNK;
+        while (last - p >= CHUNK - 1 && !Isa::AnyNotBelow(e + p, pivot)) {
+            p += CHUNK;
+        }
+        if (Isa::SPARSE_BLOCKS) {
+            for (; last - p >= 15; p += 16) {
+                m = Isa::NotBelow(e + p, pivot);
+                if (m != 0) {
+                    c = StopCursor{m, p, p + 16};
+                    return;
+                }
+            }
+            const int32_t back = last - 15;
+            c = StopCursor{StopMask(Isa::NotBelow(e + back, pivot)) >> (p - back), p, last + 1};
+            return;
+        }
+        if (last - p >= CHUNK - 1) {
+            c = StopCursor{ChunkStops<Isa, true>(e + p, CHUNK, pivot), p, p + CHUNK};
             return;
         }
     }
@@ -122,9 +141,8 @@ static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first,
     c = StopCursor{m, p, last + 1};
 }
 
-// Fills an empty down cursor with the next chunk that holds a stop, at or
-// before cursor.next, reading down to first and no further. Returns false
-// when there is none.
+// Fills an empty down cursor the same way, at or before cursor.next,
+// reading down to first and no further. Returns false when there is none.
 template <class Isa>
 static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
                                    typename Isa::Splat pivot)
@@ -132,16 +150,32 @@ static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t firs
     int32_t p = c.next;
     if (p - first >= CHUNK - 1) {
         StopMask m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot);
-        for (; m == 0; m = ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot)) {
-            do {
-                p -= CHUNK;
-            } while (p - first >= CHUNK - 1 && !Isa::AnyNotAbove(e + p - CHUNK + 1, pivot));
-            if (p - first < CHUNK - 1) {
-                break;
-            }
-        }
         if (m != 0) {
             c = StopCursor{m, p - CHUNK + 1, p - CHUNK};
+            return true;
+        }
+        p -= CHUNK;
+        while (p - first >= CHUNK - 1 && !Isa::AnyNotAbove(e + p - CHUNK + 1, pivot)) {
+            p -= CHUNK;
+        }
+        if (Isa::SPARSE_BLOCKS) {
+            for (; p - first >= 15; p -= 16) {
+                m = Isa::NotAbove(e + p - 15, pivot);
+                if (m != 0) {
+                    c = StopCursor{m, p - 15, p - 16};
+                    return true;
+                }
+            }
+            if (p < first) {
+                c.next = p;
+                return false;
+            }
+            m = LowBits(Isa::NotAbove(e + first, pivot), p - first + 1);
+            c = StopCursor{m, first, first - 1};
+            return m != 0;
+        }
+        if (p - first >= CHUNK - 1) {
+            c = StopCursor{ChunkStops<Isa, false>(e + p - CHUNK + 1, CHUNK, pivot), p - CHUNK + 1, p - CHUNK};
             return true;
         }
     }
@@ -173,14 +207,18 @@ static QISORT_INLINE int32_t TakeHighest(StopCursor& c)
     return c.base + k;
 }
 
-// Whether every position lo..hi holds the pivot, a chunk at a time.
-template <class Isa>
-static QISORT_INLINE bool AllPivot(const int32_t* e, int32_t lo, int32_t hi, typename Isa::Splat pivot)
+// Whether every position lo..hi holds the pivot, a chunk at a time. Both
+// stops at once is equality, tested as such: one xor and one or a value,
+// which every level's compiler turns into its own vector loop.
+static QISORT_INLINE bool AllPivot(const int32_t* e, int32_t lo, int32_t hi, int32_t pivot)
 {
     for (int32_t p = lo; p <= hi; p += CHUNK) {
-        const int32_t count = Smaller(CHUNK, hi - p + 1);
-        const StopMask m = ChunkStops<Isa, true>(e + p, count, pivot) & ChunkStops<Isa, false>(e + p, count, pivot);
-        if (m != (count == CHUNK ? FULL_CHUNK : LowBits(FULL_CHUNK, count))) {
+        const int32_t end = Smaller(p + CHUNK - 1, hi);
+        int32_t differ = 0;
+        for (int32_t k = p; k <= end; ++k) {
+            differ |= e[k] ^ pivot;
+        }
+        if (differ != 0) {
             return false;
         }
     }
@@ -281,7 +319,7 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
     }
     // Every element equal to the pivot: the exchanges pair first + k with
     // last - 1 - k up to the middle and move no value.
-    if (u == first && d == last - 1 && AllPivot<Isa>(e, first, last - 1, p)) {
+    if (u == first && d == last - 1 && AllPivot(e, first, last - 1, pivot)) {
         return first + (last - first + 1) / 2;
     }
     Exchange(e + u, e + d);
@@ -292,9 +330,12 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
         down = StopCursor{0, 0, ld - 1};
     }
     for (;;) {
-        if ((up.mask | down.mask) == 0 && down.next - up.next >= 2 * CHUNK - 1) {
-            // The next two chunks lie apart: where both are all stops
-            // (equal keys), the exchanges reverse them.
+        if ((up.mask | down.mask) == 0 && lu + 1 == up.next && ld - 1 == down.next &&
+            down.next - up.next >= 2 * CHUNK - 1) {
+            // The last exchange was of the last positions read on both
+            // sides, as in a run of equal keys, and the next two chunks lie
+            // apart: where both are all stops, the exchanges reverse them.
+            // Sparse stops seldom end a chunk, and skip this read.
             const StopMask a = ChunkStops<Isa, true>(e + up.next, CHUNK, p);
             const StopMask b = ChunkStops<Isa, false>(e + down.next - CHUNK + 1, CHUNK, p);
             if ((a & b) == FULL_CHUNK) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "address_space.h"
 #include "platform/winapi.h"
 #include "recorded_events.h"
@@ -85,6 +86,6 @@ TEST_P(SystemTimingTest, ReportsWhenTheSystemHasNoRoomForTheBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, SystemTimingTest, ::testing::ValuesIn(TIMING_CASES),
-                         [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "platform/winapi.h"
 #include "recorded_events.h"
 #include "recording_kernel.h"
@@ -291,7 +292,7 @@ TEST_P(TimingNoMemoryTest, NeitherFillsNorSortsAndEndsAtNormal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, TimingNoMemoryTest, ::testing::ValuesIn(TIMING_CASES),
-                         [](const ::testing::TestParamInfo<TimingCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct DemoCase {
     const char* name;
@@ -321,7 +322,7 @@ INSTANTIATE_TEST_SUITE_P(
         DemoCase{"Reset", Reset,
                  {"OutputText(none)", "StatusPart(0, none)", "StatusPart(1, none)", "StatusPart(2, none)",
                   "StatusPart(3, none)", "StatusPart(4, none)", "Caption(Hybrid Quick/Insertion Sort)"}}),
-    [](const ::testing::TestParamInfo<DemoCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Test 5 after Test 4: both status parts keep their texts, the pane only the last.
 TEST_F(CommandsTest, LaterDemonstrationOverwritesOnlyItsOwnSurfaces)

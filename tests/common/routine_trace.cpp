@@ -9,6 +9,7 @@ struct Trace {
     int32_t deepest = 0;
     const int32_t* watched = nullptr;
     size_t count = 0;
+    bool digestsOnly = false;
     int32_t depth = 0;
     std::vector<RoutineCall> calls;
     std::vector<int32_t> open;  // per running routine: its kept index, or -1
@@ -20,8 +21,20 @@ Trace& Current()
     return trace;
 }
 
+std::vector<std::pair<const void*, Routine>>& Aliases()
+{
+    static std::vector<std::pair<const void*, Routine>> aliases;
+    return aliases;
+}
+
 bool Identify(void* fn, Routine* routine)
 {
+    for (const auto& [address, as] : Aliases()) {
+        if (fn == address) {
+            *routine = as;
+            return true;
+        }
+    }
     // Addresses of the routines themselves: GCC reports an inlined or cloned
     // copy under the address of the function it came from.
     if (fn == reinterpret_cast<void*>(&InsertionSort)) *routine = Routine::InsertionSort;
@@ -34,7 +47,39 @@ bool Identify(void* fn, Routine* routine)
 
 std::vector<int32_t> Snapshot(const Trace& t)
 {
-    return t.watched ? std::vector<int32_t>(t.watched, t.watched + t.count) : std::vector<int32_t>();
+    return t.watched && !t.digestsOnly ? std::vector<int32_t>(t.watched, t.watched + t.count)
+                                       : std::vector<int32_t>();
+}
+
+// FNV-1a over the values: any difference in arrangement shows.
+uint64_t Digest(const Trace& t)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (size_t k = 0; t.watched != nullptr && k < t.count; ++k) {
+        h = (h ^ static_cast<uint32_t>(t.watched[k])) * 1099511628211ull;
+    }
+    return h;
+}
+
+void Enter(Trace& t, Routine routine)
+{
+    int32_t kept = -1;
+    if (t.depth <= t.deepest) {
+        kept = static_cast<int32_t>(t.calls.size());
+        const int32_t parent = t.open.empty() ? -1 : t.open.back();
+        t.calls.push_back(RoutineCall{routine, t.depth, parent, Snapshot(t), {}, Digest(t)});
+    }
+    t.open.push_back(kept);
+    ++t.depth;
+}
+
+void Leave(Trace& t)
+{
+    if (t.open.empty()) return;
+    const int32_t kept = t.open.back();
+    t.open.pop_back();
+    --t.depth;
+    if (kept >= 0) t.calls[static_cast<size_t>(kept)].after = Snapshot(t);
 }
 
 void Render(const std::vector<RoutineCall>& calls, size_t index, std::string* out)
@@ -62,26 +107,33 @@ void __cyg_profile_func_enter(void* fn, void* /*callSite*/)
     Trace& t = Current();
     Routine routine;
     if (!t.on || !Identify(fn, &routine)) return;
-    int32_t kept = -1;
-    if (t.depth <= t.deepest) {
-        kept = static_cast<int32_t>(t.calls.size());
-        const int32_t parent = t.open.empty() ? -1 : t.open.back();
-        t.calls.push_back(RoutineCall{routine, t.depth, parent, Snapshot(t), {}});
-    }
-    t.open.push_back(kept);
-    ++t.depth;
+    Enter(t, routine);
 }
 
 void __cyg_profile_func_exit(void* fn, void* /*callSite*/)
 {
     Trace& t = Current();
     Routine routine;
-    if (!t.on || !Identify(fn, &routine) || t.open.empty()) return;
-    const int32_t kept = t.open.back();
-    t.open.pop_back();
-    --t.depth;
-    if (kept >= 0) t.calls[static_cast<size_t>(kept)].after = Snapshot(t);
+    if (!t.on || !Identify(fn, &routine)) return;
+    Leave(t);
 }
+}
+
+void TraceAs(const void* fn, Routine routine)
+{
+    Aliases().emplace_back(fn, routine);
+}
+
+void EnterRoutine(Routine routine)
+{
+    Trace& t = Current();
+    if (t.on) Enter(t, routine);
+}
+
+void LeaveRoutine(Routine /*routine*/)
+{
+    Trace& t = Current();
+    if (t.on) Leave(t);
 }
 
 const char* RoutineName(Routine routine)
@@ -95,13 +147,14 @@ const char* RoutineName(Routine routine)
     return "?";
 }
 
-void StartRoutineTrace(int32_t deepest, const int32_t* watched, size_t count)
+void StartRoutineTrace(int32_t deepest, const int32_t* watched, size_t count, bool digestsOnly)
 {
     Trace& t = Current();
     t = Trace();
     t.deepest = deepest;
     t.watched = watched;
     t.count = count;
+    t.digestsOnly = digestsOnly;
     t.on = true;
 }
 

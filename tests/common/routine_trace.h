@@ -1,7 +1,9 @@
 // What the four sort routines did, call by call, in a build of them made with
-// -finstrument-functions. Only entries of InsertionSort, Partition, QuickSort
-// and QiSort are kept, found by their addresses; anything else the build
-// instruments (helpers, inlined library code) is ignored.
+// -finstrument-functions: the one traced build and the one tracer, for the
+// tests and the bench's own. Only entries of InsertionSort, Partition,
+// QuickSort and QiSort are kept, found by their addresses (and of any
+// function TraceAs names); anything else the build instruments (helpers,
+// inlined library code) is ignored.
 #pragma once
 
 #include <cstddef>
@@ -19,12 +21,24 @@ struct RoutineCall {
     int32_t parent;  // index of the kept call that made it, -1 for a call from outside
     std::vector<int32_t> before;  // the watched values at its entry
     std::vector<int32_t> after;   // and at its return
+    uint64_t arrangement = 0;     // a digest of the watched values at its entry
 };
 
 // Keeps every call nested at most deepest levels (0: only calls from
 // outside the routines); deeper ones are counted only. With watched, each
-// kept call also keeps copies of watched[0, count) at entry and return.
-void StartRoutineTrace(int32_t deepest = INT32_MAX, const int32_t* watched = nullptr, size_t count = 0);
+// kept call also keeps a digest of watched[0, count) at entry, and unless
+// digestsOnly copies of them at entry and return.
+void StartRoutineTrace(int32_t deepest = INT32_MAX, const int32_t* watched = nullptr, size_t count = 0,
+                       bool digestsOnly = false);
+
+// Entries of fn count as routine's from now on: a variant of a routine (the
+// bench's cut-off sweep, say) is followed as the routine itself.
+void TraceAs(const void* fn, Routine routine);
+
+// Entry and return of a routine that is not instrumented (a transcription
+// of the steps), recorded as an instrumented one's would be.
+void EnterRoutine(Routine routine);
+void LeaveRoutine(Routine routine);
 
 // Stops recording and hands over the kept calls in the order they were entered.
 std::vector<RoutineCall> StopRoutineTrace();

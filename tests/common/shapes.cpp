@@ -1,6 +1,8 @@
 #include "shapes.h"
 
+#include <algorithm>
 #include <random>
+#include <utility>
 
 const char* ShapeName(Shape shape)
 {
@@ -11,6 +13,7 @@ const char* ShapeName(Shape shape)
     case Shape::Ascending: return "Ascending";
     case Shape::Descending: return "Descending";
     case Shape::PipeOrgan: return "PipeOrgan";
+    case Shape::SortedSwapped: return "SortedSwapped";
     }
     return "?";
 }
@@ -42,6 +45,15 @@ std::vector<int32_t> MakeShape(Shape shape, int32_t n, uint32_t seed)
     case Shape::PipeOrgan:
         for (int32_t k = 0; k < n; ++k) values[static_cast<size_t>(k)] = k < n / 2 ? k : n - k;
         break;
+    case Shape::SortedSwapped: {
+        for (int32_t k = 0; k < n; ++k) values[static_cast<size_t>(k)] = k - n / 2;
+        if (n < 2) break;
+        std::uniform_int_distribution<int32_t> at(0, n - 1);
+        for (int32_t pair = 0; pair < std::max(1, n / 200); ++pair) {
+            std::swap(values[static_cast<size_t>(at(engine))], values[static_cast<size_t>(at(engine))]);
+        }
+        break;
+    }
     }
     return values;
 }

@@ -11,6 +11,7 @@ enum class Shape {
     Ascending,
     Descending,
     PipeOrgan,    // ascending then descending
+    SortedSwapped,  // ascending, then random pairs exchanged: 1% of the elements moved
 };
 
 const char* ShapeName(Shape shape);

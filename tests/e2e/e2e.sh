@@ -23,52 +23,16 @@
 # five numbers.
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/../../cmake/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
 for tool in xdotool xwininfo import convert compare xclip tesseract; do
   command -v "$tool" >/dev/null || { echo "needs $tool (scripts/setup.sh installs it)" >&2; exit 1; }
 done
 
-TITLE='Hybrid Quick/Insertion Sort'
 SORTED_LIST=$(seq -s . 1 48)  # what "Test quicksort" writes: 1.2.3...48
 FIRST_LINE="$(seq -s . 1 21)."  # the pane's first line of it, as Wine wraps it
 shots=${QISORT_SCREENSHOT_DIR:-$PWD}
 work=$(mktemp -d "${TMPDIR:-/tmp}/qisort-e2e.XXXXXX")
-program=''
 
-cleanup() {
-  if [ -n "$program" ] && kill -0 "$program" 2>/dev/null; then
-    kill -- "-$program" 2>/dev/null || true  # its whole process group
-    wait "$program" 2>/dev/null || true
-  fi
-  qisort_xvfb_stop
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $*" >&2
-  if [ -n "${DISPLAY:-}" ] && mkdir -p "$shots" && import -window root "$shots/failed.png" 2>/dev/null; then
-    echo "screen at failure: $shots/failed.png" >&2
-  fi
-  exit 1
-}
-
-# Waits up to $WAIT_S seconds (default 30; a loaded machine may need them)
-# for "$@" to succeed while the program runs.
-wait_for() {
-  local tries=0 limit=$((${WAIT_S:-30} * 10))
-  until "$@" >/dev/null 2>&1; do
-    kill -0 "$program" 2>/dev/null || fail "the program ended early"
-    [ $((tries += 1)) -le "$limit" ] || return 1
-    sleep 0.1
-  done
-}
-
-not() { ! "$@"; }
-window_named() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
-has_window_named() { [ -n "$(window_named "$1")" ]; }
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 is_gone() { ! xwininfo -id "$1" >/dev/null 2>&1 || ! xwininfo -id "$1" | grep -q 'IsViewable'; }
 
 # Sets x y w h: the window's inside, in root coordinates.

@@ -7,35 +7,11 @@
 #   tests/e2e/typeahead.sh COMMAND [ARGS...]   e.g. cmake/wine-gui.sh qisort.exe
 set -euo pipefail
 [ $# -gt 0 ] || { echo "usage: $0 COMMAND [ARGS...]" >&2; exit 2; }
-here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-. "$here/../../cmake/xvfb.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/e2e_common.sh"
+# Up to 60 s for each wait: a loaded machine, a sanitizer build.
+WAIT_S=${WAIT_S:-60}
 
-TITLE='Hybrid Quick/Insertion Sort'
-program=''
-cleanup() {
-  if [ -n "$program" ] && kill -0 "$program" 2>/dev/null; then
-    kill -- "-$program" 2>/dev/null || true
-    wait "$program" 2>/dev/null || true
-  fi
-  qisort_xvfb_stop
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# Waits up to 60 s (a loaded machine, a sanitizer build) for "$@" to
-# succeed while the program runs.
-wait_for() {
-  local tries=0
-  until "$@" >/dev/null 2>&1; do
-    kill -0 "$program" 2>/dev/null || fail "the program ended early"
-    [ $((tries += 1)) -le 600 ] || return 1
-    sleep 0.1
-  done
-}
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
-window_named() { xdotool search --onlyvisible --name "^$1\$" | head -n 1; }
-has_window_named() { [ -n "$(window_named "$1")" ]; }
-is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
 qisort_xvfb_start
 setsid "$@" &

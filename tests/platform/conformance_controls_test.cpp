@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 
 namespace {
@@ -245,7 +246,7 @@ TEST_P(BoxButtonsTest, ButtonsInOrderAndTheAnswer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, BoxButtonsTest, ::testing::ValuesIn(BOX_BUTTONS),
-                         [](const ::testing::TestParamInfo<BoxButtons>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Every icon type puts the icon before the text, which starts further right
 // than in the plain box.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 
 namespace {
@@ -88,7 +89,7 @@ TEST_P(LineBreakTest, LinesStartsAndLengths)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, LineBreakTest, ::testing::ValuesIn(BREAKS),
-                         [](const ::testing::TestParamInfo<Breaks>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // The caret's line (EM_LINEINDEX -1) and a line past the last (-1); the
 // caret line's length, or what a selection leaves of its lines; a

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 
 namespace {
@@ -74,7 +75,7 @@ TEST_P(StatusPartReadTest, AnswerAndBuffer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Parts, StatusPartReadTest, ::testing::ValuesIn(READS),
-                         [](const ::testing::TestParamInfo<PartRead>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Outside simple mode the simple part, SB_SIMPLEID, takes text but gives
 // nothing back, and the bar's parts keep theirs.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 
 #if defined(_WIN32)
@@ -97,6 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"Edit", EDIT_ATOM, u"", WS_TABSTOP | WS_BORDER | WS_VSCROLL | ES_MULTILINE},
                       ControlCase{"LineEdit", EDIT_ATOM, u"", WS_TABSTOP | WS_BORDER},
                       ControlCase{"Static", STATIC_ATOM, u"", 0}),
-    [](const ::testing::TestParamInfo<ControlCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

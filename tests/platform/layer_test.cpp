@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 
 namespace {
@@ -139,7 +140,7 @@ TEST_P(BadHandleTest, FailsQuietly)
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, BadHandleTest, ::testing::ValuesIn(HANDLE_CALLS),
-                         [](const ::testing::TestParamInfo<HandleCall>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Device contexts, fonts and icons that are not (or no longer) live: fonts
 // and icons are kept as given, dead DCs draw nothing and read as invalid.
@@ -215,7 +216,7 @@ TEST_P(TextTest, RoundTripsOnEverySurface)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TextTest, ::testing::ValuesIn(TEXTS),
-                         [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 struct BufferCase {
     int size;
@@ -798,7 +799,7 @@ TEST_P(DismissalTest, Returns)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DismissalTest, ::testing::ValuesIn(DISMISSALS),
-                         [](const ::testing::TestParamInfo<Dismissal>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Without a caption the box is titled "Error"; without an owner it still
 // runs its own loop.
@@ -985,7 +986,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"TabInMultilineEditMovesOn", ID_EDIT, true, {VK_TAB}, {}, "ab", IDCANCEL},
         KeyCase{"TabThenEnterPushesCancel", ID_EDIT, false, {VK_TAB, VK_RETURN}, {{IDCANCEL, IDCANCEL}}, "ab", IDCANCEL},
         KeyCase{"EnterInSingleLineEdit", ID_LINE, true, {VK_RETURN}, {{IDOK, 0}}, "ab", ID_LINE}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct DefaultCase {
     const char* name;
@@ -1039,7 +1040,7 @@ INSTANTIATE_TEST_SUITE_P(
                         SendMessageA(GetDlgItem(d, ID_BUTTON), BM_CLICK, 0, 0);
                     },
                     {IDOK, 0}}),
-    [](const ::testing::TestParamInfo<DefaultCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Three push buttons, a status bar and a multi-line edit, none starting a
 // group: the arrow keys' one group.
@@ -1106,7 +1107,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ArrowCase{"UpWrapsToTheEdit", {VK_UP}, {ID_EDIT}, {IDOK, 0}},
                       ArrowCase{"DownThenUpBack", {VK_DOWN, VK_DOWN, VK_UP}, {102, 103, 102}, {102, 102}},
                       ArrowCase{"LeftFromTheSecond", {VK_DOWN, VK_LEFT}, {102, 101}, {101, 101}}),
-    [](const ::testing::TestParamInfo<ArrowCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A lone key-down pushes a button without clicking it; BM_CLICK moves the
 // focus to the button and clicks it.
@@ -1209,7 +1210,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{"Raised", EDGE_RAISED, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_BTNHIGHLIGHT, COLOR_BTNSHADOW},
                       EdgeCase{"Sunken", EDGE_SUNKEN, COLOR_BTNSHADOW, COLOR_BTNHIGHLIGHT, COLOR_3DDKSHADOW, COLOR_3DLIGHT},
                       EdgeCase{"Bump", EDGE_BUMP, COLOR_3DLIGHT, COLOR_3DDKSHADOW, COLOR_3DDKSHADOW, COLOR_3DLIGHT}),
-    [](const ::testing::TestParamInfo<EdgeCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The information icon is one handle for every call, and WM_SETICON gives
 // back the icon it replaces.

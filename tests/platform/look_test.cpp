@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 #include "sorted_list.h"
 #include "ui/dialog.h"
@@ -102,7 +103,7 @@ TEST_P(PasteTest, AtTheCaret)
 }
 
 INSTANTIATE_TEST_SUITE_P(Clipboards, PasteTest, ::testing::ValuesIn(PASTES),
-                         [](const ::testing::TestParamInfo<PasteCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- the edit's context menu ------------------------------------------------------------
 
@@ -201,7 +202,7 @@ TEST_P(ContextMenuTest, KeysGoToTheMenu)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ContextMenuTest, ::testing::ValuesIn(MENUS),
-                         [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- the fixed font --------------------------------------------------------------------
 
@@ -319,7 +320,7 @@ TEST_P(MessageBoxTest, LaidOutLikeWine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, MessageBoxTest, ::testing::ValuesIn(BOXES),
-                         [](const ::testing::TestParamInfo<BoxCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- the focus cue ---------------------------------------------------------------------
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 
 #if !defined(_WIN32)
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "cannot start the display platform \"wayland\" \\(QT_QPA_PLATFORM\\)"},
         DisplayCase{"WaylandOnStaleSocket", "wayland", nullptr, STALE_SOCKET,
                     "cannot start the display platform \"wayland\" \\(QT_QPA_PLATFORM\\)"}),
-    [](const ::testing::TestParamInfo<DisplayCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // A list of platforms is tried in order: the first that starts is used, and
 // nothing is said about those before it.
@@ -226,6 +227,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(LimitCase{"FarTooLow", 4, false, "^[^\n]*: not enough memory to start the display "
                                                          "\\(address space limit, ulimit -v\\)\n$"},
                       LimitCase{"Ample", 512, true, "^$"}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

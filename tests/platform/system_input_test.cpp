@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
+
 #include "dialog_driver.h"
 
 namespace {
@@ -66,7 +68,7 @@ TEST_P(MenuKeyTest, OpensTheEditsContextMenu)
 
 INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest,
                          ::testing::Values(MenuKeyCase{"ShiftF10", VK_F10, true}, MenuKeyCase{"MenuKey", VK_APPS, false}),
-                         [](const ::testing::TestParamInfo<MenuKeyCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // ---- a click behind a message box --------------------------------------------------
 

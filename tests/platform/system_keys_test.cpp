@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 
 namespace {
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SystemKeyCase{"AltSpaceInEdit", ID_EDIT, VK_SPACE, {{WM_SYSCOMMAND, SC_KEYMENU, ' '}}},
                       SystemKeyCase{"AltF4OnButton", ID_BUTTON, VK_F4, {{WM_SYSCOMMAND, SC_CLOSE, 0}}},
                       SystemKeyCase{"AltF4InEdit", ID_EDIT, VK_F4, {{WM_SYSCOMMAND, SC_CLOSE, 0}}}),
-    [](const ::testing::TestParamInfo<SystemKeyCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // Left to the default procedure, Alt+F4 closes the dialog as its close box
 // would: WM_CLOSE, which the dialog procedure turns into its end here.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "dialog_driver.h"
 #include "ui/dialog.h"
 
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 d.items[2].data = {9, 8, 7, 6, 5};
                                 return StandardTemplate(d);
                             }}),
-    [](const ::testing::TestParamInfo<Whole>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- damaged templates -------------------------------------------------------
 
@@ -289,7 +290,7 @@ TEST_P(DamageTest, FailsWithMinusOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, DamageTest, ::testing::ValuesIn(DAMAGES),
-                         [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 // Random bytes overwritten in the program's template: whatever they say, the
 // call opens or fails, and never reads past the block.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "commands/commands.h"
 #include "routine_trace.h"
 #include "shapes.h"
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         TreeCase{"QuickSortFourAscending", QuickSort, {1, 2, 3, 4}, 0, 4,
                  "QuickSort[Partition QuickSort[Partition QuickSort[Partition QuickSort[Partition]]]]"},
         TreeCase{"InsertionSortAlone", InsertionSort, Range(20, 1), 0, 20, "InsertionSort"}),
-    [](const ::testing::TestParamInfo<TreeCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct QuicksortCase {
     const char* name;
@@ -148,7 +149,7 @@ TEST_P(LeftFirstTest, SortsTheLeftSideBeforeTheRight)
 
 INSTANTIATE_TEST_SUITE_P(Routines, LeftFirstTest,
                          ::testing::Values(QuicksortCase{"QuickSort", QuickSort}, QuicksortCase{"QiSort", QiSort}),
-                         [](const ::testing::TestParamInfo<QuicksortCase>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 std::vector<std::string> ChildNames(const std::vector<RoutineCall>& calls, size_t parent)
 {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "shapes.h"
 
 namespace {
@@ -112,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
     Routines, SortRoutineTest,
     ::testing::Values(Routine{"QuickSort", QuickSort, 4096, 100000}, Routine{"QiSort", QiSort, 4096, 100000},
                       Routine{"InsertionSort", InsertionSort, 4096, 4096}),
-    [](const ::testing::TestParamInfo<Routine>& info) { return std::string(info.param.name); });
+    CaseName());
 
 struct PartitionCase {
     const char* name;
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         PartitionCase{"SubrangeOnly", {100, 3, 1, 2, -100}, 2, 4, {100, 1, 2, 3, -100}, 3},
         PartitionCase{"PivotSmallest", {5, 6, 7, 1}, 1, 4, {1, 6, 7, 5}, 1},
         PartitionCase{"PivotLargest", {5, 6, 7, 9}, 1, 4, {5, 6, 7, 9}, 4}),
-    [](const ::testing::TestParamInfo<PartitionCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // On every side of the returned position the values are no greater / no less
 // than the pivot, for shuffled inputs of many lengths.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "platform/winapi.h"
 #include "scenario.h"
 #include "sorted_list.h"
@@ -353,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"Test5ThenTestQuicksort", {105, 101}, {"ID 105", SortedListText(), {"", "", "", "", "Test 5"}}},
         ClickCase{"ResetAfterAll", {104, 105, 101, 106}, START},
         ClickCase{"ResetAtStart", {106}, START}),
-    [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // The sorted list is exactly 134 characters, and a second press shows it again.
 TEST(TestQuicksortTest, ShowsTheSameListOnEveryPress)
@@ -519,7 +520,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IgnoredCase{"StatusBarId", {}, STATUS_ID},
                       IgnoredCase{"PaneId", {}, PANE_ID},
                       IgnoredCase{"UnknownId", {}, 107}),
-    [](const ::testing::TestParamInfo<IgnoredCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- keyboard ---------------------------------------------------------
 
@@ -561,7 +562,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EnterAtStartUp", {VK_RETURN}, 101, ENTER_AT_START_UP},
         KeyCase{"TabThenEnterPushesTest4", {VK_TAB, VK_TAB, VK_TAB, VK_RETURN}, 104,
                 {"ID 104", "The 4th button was pressed", {"", "", "", "Test 4", ""}}}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 // ---- closing ----------------------------------------------------------
 
@@ -595,6 +596,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"SystemMenuClose",
                                 {[](HWND dialog) { PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); }}},
                       CloseCase{"IdCancel", {[](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }}}),
-    [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "case_name.h"
 #include "ui/dialog.h"
 
 namespace {
@@ -204,8 +205,6 @@ TEST_P(TemplateStringTest, NextFieldFollowsTheConvertedUnits)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TemplateStringTest, ::testing::ValuesIn(CONVERTED),
-                         [](const ::testing::TestParamInfo<ConvertedText>& info) {
-                             return std::string(info.param.name);
-                         });
+                         CaseName());
 
 }  // namespace
