@@ -142,6 +142,9 @@ QApplication* EnsureApp();
 // True while records are being torn down: Qt's signals are ignored then.
 bool TearingDown();
 void SetTearingDown(bool on);
+// Before a shown top-level's surface goes (hidden or deleted): on Wayland,
+// waits until the compositor has answered its last frame.
+void SettleSurface(QWidget* widget);
 
 // ---- accessibility (accessible.cpp) -------------------------------------------
 
