@@ -182,6 +182,31 @@ TEST(EditFrameTest, ClientEdgeScrollBarAndFirstCharacter)
     }});
 }
 
+// Asked WM_NCCALCSIZE with its window rectangle, an edit answers its client
+// rectangle there: inside the frame, and the scroll bar when it has one.
+TEST(EditFrameTest, NonClientAnswerIsTheClientRect)
+{
+    constexpr int ID_LINE = ID_EDIT + 1;
+    Dialog d;
+    d.items = {{PANE_STYLE, 5, 5, 150, 60, ID_EDIT, EDIT_ATOM, u"", u""},
+               {WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 5, 70, 100, 12, ID_LINE, EDIT_ATOM, u"", u""}};
+    RunDialogSteps(StandardTemplate(d), {[](HWND dialog) {
+        for (int id : {ID_EDIT, ID_LINE}) {
+            HWND edit = GetDlgItem(dialog, id);
+            RECT rect{}, client{};
+            GetWindowRect(edit, &rect);
+            GetClientRect(edit, &client);
+            POINT origin = {0, 0};
+            ClientToScreen(edit, &origin);
+            SendMessageA(edit, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rect));
+            EXPECT_EQ(rect.left, origin.x) << id;
+            EXPECT_EQ(rect.top, origin.y) << id;
+            EXPECT_EQ(rect.right, origin.x + client.right) << id;
+            EXPECT_EQ(rect.bottom, origin.y + client.bottom) << id;
+        }
+    }});
+}
+
 // In the pane's fixed font a line without spaces takes as many characters
 // as leave room for one more and a pixel before the right margin, whatever
 // the edit's width: so the program's list wraps where Wine wraps it.

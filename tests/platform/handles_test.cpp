@@ -17,6 +17,9 @@ constexpr int ID_STATIC = 13;
 // Dialogs of four windows each, one after the other: 400 windows freed,
 // far more than a handle table keeps back before it reuses a slot.
 constexpr int DIALOGS = 100;
+// Shown dialogs ended one after another, enough for a window going while
+// its last frame is still on its way to be likely.
+constexpr int SHOWN_DIALOGS = 150;
 
 Dialog ThreeControls()
 {
@@ -77,6 +80,26 @@ TEST(HandleReuseTest, OldHandlesStayDeadWhenTheirSlotsAreReused)
         EXPECT_EQ(GetWindowLongA(window, GWL_STYLE), 0);
         EXPECT_EQ(SendMessageA(window, WM_GETTEXTLENGTH, 0, 0), 0);
         EXPECT_FALSE(PostMessageA(window, WM_USER, 0, 0));
+    }
+}
+
+// A shown dialog repainted and ended in the same step, over and over: each
+// returns its own result and leaves no window behind. (On Wayland the
+// surface goes while the compositor is still answering that last frame,
+// which once aborted the process in the toolkit's event thread.)
+TEST(DialogEndTest, ShownDialogsEndRightAfterRepainting)
+{
+    for (int k = 0; k < SHOWN_DIALOGS; ++k) {
+        HWND shown = nullptr;
+        const std::vector<Step> steps = {[&shown, k](HWND dialog) {
+            shown = dialog;
+            EXPECT_TRUE(IsWindowVisible(dialog));
+            InvalidateRect(dialog, nullptr, TRUE);
+            UpdateWindow(dialog);
+            EndDialog(dialog, k + 1);
+        }};
+        ASSERT_EQ(RunDialogSteps(StandardTemplate(ThreeControls()), steps), k + 1);
+        EXPECT_FALSE(IsWindow(shown));
     }
 }
 

@@ -174,6 +174,8 @@ LRESULT ButtonProc(WindowRecord* button, UINT message, WPARAM wParam, LPARAM lPa
         state.pushed = wParam != 0;
         widget->setDown(state.pushed);
         return 0;
+    case WM_GETDLGCODE:
+        return DLGC_BUTTON | ((button->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case BM_SETSTYLE: {
         // Of the button's own style only its type is this class's to change.
         const DWORD type = static_cast<DWORD>(wParam) & BS_TYPEMASK;

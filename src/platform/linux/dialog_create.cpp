@@ -328,7 +328,8 @@ INT_PTR DialogBoxIndirectParamA(HINSTANCE, LPCDLGTEMPLATEA dialogTemplate, HWND 
         if (d.ownFont != nullptr) {
             DispatchToWindow(control, WM_SETFONT, reinterpret_cast<WPARAM>(d.ownFont), FALSE);
         }
-        if (made.windowClass == &BUTTON_CLASS && (made.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && d.defId == IDOK) {
+        // A control that says it is a default push button names the default id.
+        if (d.defId == IDOK && (DialogCodeOf(control, nullptr) & DLGC_DEFPUSHBUTTON) != 0) {
             d.defId = static_cast<WORD>(made.id);
         }
     }

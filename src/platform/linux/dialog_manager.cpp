@@ -132,14 +132,38 @@ LRESULT DefDialogProc(WindowRecord* dialog, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
+// Enter: a push button keyboard navigation has moved to, else the default
+// id (IDOK unless the template or DM_SETDEFID says otherwise).
+void PressDefaultButton(WindowRecord* dialog)
+{
+    const DialogRecord& d = DialogOf(dialog);
+    WindowRecord* navigated = LiveWindow(d.navigatedDefault);
+    if (navigated != nullptr && IsEnabled(navigated)) {
+        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(navigated->id, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(navigated->handle));
+        return;
+    }
+    const LRESULT def = DispatchToWindow(dialog, DM_GETDEFID, 0, 0);
+    const WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : static_cast<WORD>(IDOK);
+    WindowRecord* control = FindChildById(dialog, id);
+    if (control != nullptr && !IsEnabled(control)) {
+        return;
+    }
+    DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(HandleOf(control)));
+}
+
 }  // namespace
 
 // ---- shared -----------------------------------------------------------------------------
 
-bool IsPushButton(const WindowRecord* window)
+LRESULT DialogCodeOf(WindowRecord* control, const MSG* msg)
 {
-    const DWORD type = window->style & BS_TYPEMASK;
-    return window->windowClass == &BUTTON_CLASS && (type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON);
+    return DispatchToWindow(control, WM_GETDLGCODE, msg != nullptr ? msg->wParam : 0, reinterpret_cast<LPARAM>(msg));
+}
+
+bool IsPushButton(WindowRecord* window)
+{
+    return (DialogCodeOf(window, nullptr) & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
 
 bool IsEnabled(WindowRecord* window)
@@ -202,7 +226,9 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
         }
         return;
     }
-    d.focus = HandleOf(to);
+    const HWND oldHandle = HandleOf(old);
+    const HWND toHandle = HandleOf(to);
+    d.focus = toHandle;
     if (by == FocusBy::Initial) {
         d.savedFocus = d.focus;
     }
@@ -219,16 +245,16 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by)
         }
     }
     UpdateDefaultButton(dialog);
-    // The dialog manager selects an edit's text when it moves the focus there.
-    if (to != nullptr && byDialogManager && to->windowClass == &EDIT_CLASS) {
+    // The dialog manager selects a control's text when it moves the focus there.
+    if (to != nullptr && byDialogManager && (DialogCodeOf(to, nullptr) & DLGC_HASSETSEL) != 0) {
         DispatchToWindow(to, EM_SETSEL, 0, -1);
     }
-    const HWND toHandle = HandleOf(to);
-    if (old != nullptr && old->windowClass == &EDIT_CLASS) {
-        NotifyParent(old, EN_KILLFOCUS);
+    // Each control hears of the move itself; an edit tells its parent.
+    if (WindowRecord* losing = LiveWindow(oldHandle)) {
+        DispatchToWindow(losing, WM_KILLFOCUS, reinterpret_cast<WPARAM>(toHandle), 0);
     }
-    if (to != nullptr && LiveWindow(toHandle) != nullptr && d.focus == toHandle && to->windowClass == &EDIT_CLASS) {
-        NotifyParent(to, EN_SETFOCUS);
+    if (to != nullptr && LiveWindow(toHandle) != nullptr && d.focus == toHandle) {
+        DispatchToWindow(to, WM_SETFOCUS, reinterpret_cast<WPARAM>(oldHandle), 0);
     }
 }
 
@@ -280,34 +306,15 @@ void MoveGroupFocus(WindowRecord* dialog, WindowRecord* from, bool backwards)
     }
 }
 
-// Enter: a push button keyboard navigation has moved to, else the default
-// id (IDOK unless the template or DM_SETDEFID says otherwise).
-void PressDefaultButton(WindowRecord* dialog)
-{
-    const DialogRecord& d = DialogOf(dialog);
-    WindowRecord* navigated = LiveWindow(d.navigatedDefault);
-    if (navigated != nullptr && IsEnabled(navigated)) {
-        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(navigated->id, BN_CLICKED),
-                         reinterpret_cast<LPARAM>(navigated->handle));
-        return;
-    }
-    const LRESULT def = DispatchToWindow(dialog, DM_GETDEFID, 0, 0);
-    const WORD id = HIWORD(def) == DC_HASDEFID ? LOWORD(def) : static_cast<WORD>(IDOK);
-    WindowRecord* control = FindChildById(dialog, id);
-    if (control != nullptr && !IsEnabled(control)) {
-        return;
-    }
-    DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(HandleOf(control)));
-}
-
-// Multi-line edits want every key and handle Tab, Esc and Enter themselves.
+// The control is asked first: the keys it wants stay its own.
 bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
 {
     WindowRecord* target = LiveWindow(msg.hwnd);
     if (msg.message != WM_KEYDOWN || target == nullptr) {
         return false;
     }
-    if (target->windowClass == &EDIT_CLASS && (target->style & ES_MULTILINE) != 0) {
+    const LRESULT code = DialogCodeOf(target, &msg);
+    if (LiveWindow(msg.hwnd) == nullptr || (code & DLGC_WANTALLKEYS) != 0) {
         return false;
     }
     switch (msg.wParam) {
@@ -326,8 +333,8 @@ bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift)
     case VK_UP:
     case VK_RIGHT:
     case VK_DOWN:
-        if (target->windowClass == &EDIT_CLASS || target == dialog) {
-            return false;  // edits move their caret
+        if ((code & DLGC_WANTARROWS) != 0 || target == dialog) {
+            return false;  // an edit's caret keys
         }
         MoveGroupFocus(dialog, target, msg.wParam == VK_LEFT || msg.wParam == VK_UP);
         return true;

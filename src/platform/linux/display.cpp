@@ -2,8 +2,12 @@
 // a missing one, or too little memory for Qt to start, costs one line on
 // stderr and a failed call instead of Qt's abort or a hang.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QThread>
+#include <QWidget>
+#include <QWindow>
 
 #include <cerrno>
 #include <csignal>
@@ -346,4 +350,57 @@ bool TearingDown()
 void SetTearingDown(bool on)
 {
     TearDownDepth += on ? 1 : -1;
+}
+
+// Qt 6.4's Wayland plugin can take a window's pending frame callback down
+// twice when the compositor's answer comes in on its event thread while the
+// window's surface is torn down on this one (hidden or deleted): libwayland
+// then aborts on the proxy's refcount. Asked for one more update, a window
+// gets it only after its last frame's answer has been handled, through the
+// plugin's queued calls; those are all that runs here meanwhile (the layer
+// queues none), so neither input nor the layer's messages move, and with
+// painting off no new frame goes out. A compositor that never answers costs
+// the bound, no more.
+namespace {
+
+constexpr int SETTLE_BOUND_MS = 500;
+constexpr unsigned long SETTLE_POLL_US = 500;
+
+class UpdateSeen : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            seen = true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void SettleSurface(QWidget* widget)
+{
+    QWindow* window = widget != nullptr ? widget->windowHandle() : nullptr;
+    if (window == nullptr || !window->isVisible() || window->handle() == nullptr ||
+        !QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        return;
+    }
+    const bool painting = widget->updatesEnabled();
+    widget->setUpdatesEnabled(false);
+    UpdateSeen watch;
+    window->installEventFilter(&watch);
+    window->requestUpdate();
+    const QDeadlineTimer bound(SETTLE_BOUND_MS);
+    while (!watch.seen && !bound.hasExpired()) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        if (!watch.seen) {
+            QThread::usleep(SETTLE_POLL_US);
+        }
+    }
+    window->removeEventFilter(&watch);
+    widget->setUpdatesEnabled(painting);
 }

@@ -467,6 +467,40 @@ QWidget* CreateEditWidget(WindowRecord* control, QWidget* parent)
     return edit;
 }
 
+namespace {
+
+// The frame and scroll bars are the edit's non-client area, as on the
+// platform; worked out here since Qt lays the viewport out lazily.
+void ShrinkToClient(WindowRecord* edit, RECT* rect)
+{
+    auto* area = static_cast<QAbstractScrollArea*>(edit->widget);
+    area->ensurePolished();
+    const int frame = area->frameWidth();
+    const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+    const int right = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? bar : 0;
+    const int bottom = area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? bar : 0;
+    rect->left += frame;
+    rect->top += frame;
+    rect->right = std::max(rect->left, rect->right - frame - right);
+    rect->bottom = std::max(rect->top, rect->bottom - frame - bottom);
+}
+
+// Enter in a multi-line edit clicks the button the dialog names as its default.
+void PressDialogDefault(WindowRecord* dialog)
+{
+    const LRESULT def = DispatchToWindow(dialog, DM_GETDEFID, 0, 0);
+    if (LiveWindow(dialog->handle) == nullptr || HIWORD(def) != DC_HASDEFID) {
+        return;
+    }
+    const WORD id = LOWORD(def);
+    WindowRecord* button = FindChildById(dialog, id);
+    if (button == nullptr || IsEnabled(button)) {
+        DispatchToWindow(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(HandleOf(button)));
+    }
+}
+
+}  // namespace
+
 LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     QPlainTextEdit* widget = EditWidget(edit);
@@ -531,6 +565,18 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_CONTEXTMENU:
         ShowContextMenu(edit, lParam);
         return 0;
+    case WM_SETFOCUS:
+        NotifyParent(edit, EN_SETFOCUS);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParent(edit, EN_KILLFOCUS);
+        return 0;
+    case WM_NCCALCSIZE:
+        ShrinkToClient(edit, reinterpret_cast<RECT*>(lParam));  // a RECT, or NCCALCSIZE_PARAMS's first
+        return 0;
+    case WM_GETDLGCODE:
+        // A multi-line edit keeps the dialog's keys too and acts on them itself.
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS | (multiline ? DLGC_WANTALLKEYS : 0);
     case WM_KEYDOWN:
         // A multi-line edit in a dialog gets every key, and so handles the
         // dialog's own keys itself.
@@ -540,7 +586,7 @@ LRESULT EditProc(WindowRecord* edit, UINT message, WPARAM wParam, LPARAM lParam)
             } else if (wParam == VK_ESCAPE) {
                 QueueMessage(MSG{parent->handle, WM_CLOSE, 0, 0, GetTickCount(), {0, 0}});
             } else if (wParam == VK_RETURN && (edit->style & ES_WANTRETURN) == 0) {
-                PressDefaultButton(parent);
+                PressDialogDefault(parent);
             }
         }
         return 0;

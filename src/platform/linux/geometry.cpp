@@ -1,10 +1,7 @@
 // Rectangles and coordinates: client and window rectangles, the non-client
 // frame, dialog units, mapping points, and the system's metrics.
-#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScreen>
-#include <QScrollBar>
-#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -78,19 +75,13 @@ QMargins NonClientOf(DWORD style, DWORD exStyle)
 QRect ClientRectOf(WindowRecord* window)
 {
     QWidget* widget = window->widget;
-    if (window->windowClass == &EDIT_CLASS) {
-        // The frame and scroll bars are the edit's non-client area, as on the
-        // platform; worked out here since Qt lays the viewport out lazily.
-        auto* area = static_cast<QAbstractScrollArea*>(widget);
-        area->ensurePolished();
-        const int frame = area->frameWidth();
-        const int bar = area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
-        const int right = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? bar : 0;
-        const int bottom = area->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ? bar : 0;
-        return QRect(frame, frame, std::max(0, widget->width() - 2 * frame - right),
-                     std::max(0, widget->height() - 2 * frame - bottom));
+    if (window->parent == nullptr) {
+        return widget->rect().adjusted(0, CaptionHeightOf(widget), 0, 0);
     }
-    return widget->rect().adjusted(0, CaptionHeightOf(widget), 0, 0);
+    // A control's non-client area is its own to say, as the platform asks it.
+    RECT rect{0, 0, widget->width(), widget->height()};
+    DispatchToWindow(window, WM_NCCALCSIZE, FALSE, reinterpret_cast<LPARAM>(&rect));
+    return QRect(rect.left, rect.top, std::max<LONG>(0, rect.right - rect.left), std::max<LONG>(0, rect.bottom - rect.top));
 }
 
 QPoint ClientOriginOnScreen(WindowRecord* window)

@@ -164,6 +164,7 @@ void DestroyDialogWindow(WindowRecord* dialog)
     ReleaseDcsOf(handle, false);
     auto& list = TopLevels();
     list.erase(std::remove(list.begin(), list.end(), dialog), list.end());
+    SettleSurface(dialog->widget);
     delete dialog->widget;
     if (DialogOf(dialog).ownFont != nullptr) {
         DeleteFontRecord(DialogOf(dialog).ownFont);

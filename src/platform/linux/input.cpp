@@ -184,8 +184,8 @@ private:
         default: return false;
         }
         const bool arrow = vk == VK_LEFT || vk == VK_UP || vk == VK_RIGHT || vk == VK_DOWN;
-        if (arrow && target != nullptr && target->windowClass == &EDIT_CLASS) {
-            return false;  // the edit's own caret keys
+        if (arrow && target != nullptr && (DialogCodeOf(target, nullptr) & DLGC_WANTARROWS) != 0) {
+            return false;  // a control's own arrow keys, its caret's for an edit
         }
         if (held != 0) {
             return false;

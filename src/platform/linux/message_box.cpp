@@ -40,7 +40,7 @@ INT_PTR CALLBACK MessageBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM)
     switch (message) {
     case WM_INITDIALOG:
         for (WindowRecord* child : w->children) {
-            if (child->windowClass == &BUTTON_CLASS && (child->style & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
+            if ((DialogCodeOf(child, nullptr) & DLGC_DEFPUSHBUTTON) != 0) {
                 ChangeFocus(w, child, FocusBy::Program);
             }
         }

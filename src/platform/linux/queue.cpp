@@ -395,6 +395,7 @@ BOOL EndDialog(HWND dialog, INT_PTR result)
     if (d.shown) {
         d.shown = false;
         w->style &= ~WS_VISIBLE;
+        SettleSurface(w->widget);
         w->widget->hide();
     }
     WakeLoop();

@@ -75,6 +75,8 @@ LRESULT StaticProc(WindowRecord* control, UINT message, WPARAM wParam, LPARAM lP
                                                                          : QPixmap());
         return reinterpret_cast<LRESULT>(previous);
     }
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
     default:
         return 0;
     }

@@ -142,6 +142,9 @@ QApplication* EnsureApp();
 // True while records are being torn down: Qt's signals are ignored then.
 bool TearingDown();
 void SetTearingDown(bool on);
+// Before a shown top-level's surface goes (hidden or deleted): on Wayland,
+// waits until the compositor has answered its last frame.
+void SettleSurface(QWidget* widget);
 
 // ---- accessibility (accessible.cpp) -------------------------------------------
 
@@ -239,9 +242,10 @@ void ChangeFocus(WindowRecord* dialog, WindowRecord* to, FocusBy by);
 // IsDialogMessage's share of a key message for the dialog: true if taken.
 bool IsDialogKey(WindowRecord* dialog, const MSG& msg, bool shift);
 void MoveTabFocus(WindowRecord* dialog, bool backwards);
-void PressDefaultButton(WindowRecord* dialog);
 WindowRecord* FirstTabStop(WindowRecord* dialog);
-bool IsPushButton(const WindowRecord* window);
+// What a control answers WM_GETDLGCODE, for a key message or none.
+LRESULT DialogCodeOf(WindowRecord* control, const MSG* msg);
+bool IsPushButton(WindowRecord* window);
 bool IsEnabled(WindowRecord* window);
 void SetTitle(WindowRecord* window);
 

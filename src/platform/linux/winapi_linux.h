@@ -107,6 +107,9 @@
 //   mouse_event                              system_input_test ClickBehindTest.BoxStaysActiveAndTheDialogKeepsItsFocus
 //   BM_SETSTYLE                              dialog_order_test ButtonStyleTest.SetStyleChangesTheTypeOnly
 //   STM_SETICON                              dialog_order_test StaticIconTest.SetIconAnswersThePreviousIcon
+//   WM_GETDLGCODE and its DLGC_ answers      c-dlgcode DlgCodeTest.*, DlgCodeFollowTest.*, DlgCodeKeyTest.*
+//   WM_SETFOCUS WM_KILLFOCUS                 c-dlgcode FocusMessageTest.AnEditNotifiesItsParent
+//   WM_NCCALCSIZE                            c-edit EditFrameTest.NonClientAnswerIsTheClientRect
 // and the order of things, held the same way:
 //   showing once the queue first runs empty  dialog_order_test ShowOrderTest.*
 //   WM_SETFONT before the controls and init  dialog_order_test TemplateFontTest.*
@@ -317,9 +320,22 @@ typedef struct QsBrushHandle* HBRUSH;
 #define ES_READONLY 0x0800L
 #define ES_WANTRETURN 0x1000L
 
+// What a control answers WM_GETDLGCODE: the keys it keeps from the dialog
+// manager, and what it is to it.
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+
 #define WM_CREATE 0x0001
 #define WM_DESTROY 0x0002
 #define WM_SIZE 0x0005
+#define WM_SETFOCUS 0x0007
+#define WM_KILLFOCUS 0x0008
 #define WM_SETTEXT 0x000C
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
@@ -338,6 +354,8 @@ typedef struct QsBrushHandle* HBRUSH;
 #define WM_GETICON 0x007F
 #define WM_SETICON 0x0080
 #define WM_NCDESTROY 0x0082
+#define WM_NCCALCSIZE 0x0083
+#define WM_GETDLGCODE 0x0087
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
