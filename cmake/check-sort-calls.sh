@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails if the sort routines in a library call anything but each other (and
 # Partition's form for each instruction set and InsertionSort's vector
-# forms; the stack protector's abort aside), call through a pointer, or reach a function's entry by a jump; and
+# forms), call through a pointer, or reach a function's entry by a jump; and
 # unless QuickSort and QiSort each keep at least two calls to themselves, so
 # neither recursive call has become a jump or loop.
 # Usage: check-sort-calls.sh OBJDUMP LIBRARY
@@ -39,10 +39,6 @@ BEGIN {
     split("_Z14PartitionPlainPiii _Z13PartitionSse2Piii _Z13PartitionAvx2Piii _Z15PartitionAvx512Piii " \
           "_Z19InsertionSortAvx512Piii _Z17InsertionSortAvx2Piii", h, " ")
     for (k in h) { routine[h[k]] = 1; allowed[h[k]] = 1 }
-    # The stack protector'"'"'s abort on a smashed canary (the native build takes
-    # Debian'"'"'s hardening flags): reached only once memory is corrupt, never a
-    # step of a routine.
-    allowed["__stack_chk_fail"] = 1
 }
 /^[0-9a-f]+ <[^>]+>:$/ {
     flush()
