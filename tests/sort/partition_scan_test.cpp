@@ -15,6 +15,7 @@
 
 #include "commands/commands.h"
 #include "guarded_range.h"
+#include "straight_sort.h"
 #include "support/support.h"
 
 namespace {
@@ -25,51 +26,6 @@ constexpr int32_t SCALE = 1;
 #else
 constexpr int32_t SCALE = 10;
 #endif
-
-// The partition steps as written, E(k) being position k (one-based).
-int32_t ReferencePartition(int32_t* array, int32_t first, int32_t last)
-{
-    auto E = [array](int32_t k) -> int32_t& { return array[k - 1]; };
-    if (first > last - 1) {
-        return first;
-    }
-    const int32_t pivot = E(last);
-    int32_t i = first;
-    int32_t j = last - 1;
-    for (;;) {
-        while (E(i) < pivot) {
-            ++i;
-        }
-        while (i <= j && E(j) > pivot) {
-            --j;
-        }
-        if (i > j) {
-            break;
-        }
-        std::swap(E(i), E(j));
-        ++i;
-        --j;
-        if (!(i <= j)) {
-            break;
-        }
-    }
-    std::swap(E(i), E(last));
-    return i;
-}
-
-// Straight insertion over [lo, hi), as written.
-void ReferenceInsertionSort(int32_t* array, int32_t lo, int32_t hi)
-{
-    for (int32_t i = 1; i < hi - lo; ++i) {
-        const int32_t v = array[lo + i];
-        int32_t j = i;
-        while (j > 0 && array[lo + j - 1] > v) {
-            array[lo + j] = array[lo + j - 1];
-            --j;
-        }
-        array[lo + j] = v;
-    }
-}
 
 std::string ValuesText(const int32_t* values, int32_t n)
 {
@@ -199,7 +155,7 @@ std::string CheckPartition(const GuardedRange& room, const std::vector<int32_t>&
     std::fill(block + at.margin + n, block + total, pivot);
 
     std::vector<int32_t> expected = values;
-    const int32_t expectedPosition = ReferencePartition(expected.data(), 1, n) + at.margin;
+    const int32_t expectedPosition = StraightPartition(expected.data(), 1, n) + at.margin;
     const int32_t position = Partition(block, at.margin + 1, at.margin + n);
 
     std::string why;
@@ -284,7 +240,7 @@ void CheckedSort(CallCheck& c, int32_t lo, int32_t hi)
     }
     std::vector<int32_t> expected(c.array + lo, c.array + hi);
     if (hi - lo < c.cutoff) {
-        ReferenceInsertionSort(expected.data(), 0, hi - lo);
+        StraightInsertionSort(expected.data(), 0, hi - lo);
         InsertionSort(c.array, lo, hi);
         ++c.insertions;
         if (!std::equal(expected.begin(), expected.end(), c.array + lo)) {
@@ -292,7 +248,7 @@ void CheckedSort(CallCheck& c, int32_t lo, int32_t hi)
         }
         return;
     }
-    const int32_t expectedPosition = ReferencePartition(expected.data(), 1, hi - lo) + lo;
+    const int32_t expectedPosition = StraightPartition(expected.data(), 1, hi - lo) + lo;
     const int32_t p = Partition(c.array, lo + 1, hi);
     ++c.partitions;
     if (p != expectedPosition || !std::equal(expected.begin(), expected.end(), c.array + lo)) {
