@@ -157,4 +157,35 @@ TEST(SystemMenuTest, AltSpaceOpensTheMenuItsCloseCloses)
     EXPECT_EQ(seen, (std::vector<UINT>{SC_KEYMENU, WM_ENTERMENULOOP, WM_EXITMENULOOP, SC_CLOSE, WM_CLOSE}));
 }
 
+// The character message alone does it: WM_SYSCHAR ' ' with Alt held, left to
+// the default procedure, asks for the system menu, whose Close C chooses.
+TEST(SystemMenuTest, SysCharSpaceOpensTheMenu)
+{
+    std::vector<UINT> seen;
+    RunOptions options;
+    options.hook = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) seen.push_back(message);
+        if (message == WM_SYSCOMMAND) seen.push_back(static_cast<UINT>(wParam & 0xFFF0));
+        if (message == WM_CLOSE) {
+            seen.push_back(message);
+            EndDialog(dialog, 77);
+            return TRUE;
+        }
+        return 0;
+    };
+    const INT_PTR result = RunDialogSteps(StandardTemplate(TwoControls()),
+                                          {[](HWND dialog) {
+                                               PostMessageA(GetDlgItem(dialog, ID_BUTTON), WM_SYSCHAR, ' ', ALT_HELD);
+                                           },
+                                           [](HWND dialog) {
+                                               HWND button = GetDlgItem(dialog, ID_BUTTON);
+                                               PostMessageA(button, WM_KEYDOWN, 'C', 1);
+                                               PostMessageA(button, WM_KEYUP, 'C', 1 | (LPARAM(KF_REPEAT | KF_UP) << 16));
+                                           },
+                                           [](HWND) {}},
+                                          nullptr, options);
+    EXPECT_EQ(result, 77);
+    EXPECT_EQ(seen, (std::vector<UINT>{SC_KEYMENU, WM_ENTERMENULOOP, WM_EXITMENULOOP, SC_CLOSE, WM_CLOSE}));
+}
+
 }  // namespace

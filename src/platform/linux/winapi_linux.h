@@ -87,7 +87,7 @@
 //   WM_SETICON WM_GETICON                    layer IconTest.OneHandleAndReplacement
 //   WM_CONTEXTMENU WM_PASTE                  look ContextMenuTest.KeysGoToTheMenu, PasteTest.AtTheCaret
 //   WM_KEYDOWN WM_KEYUP WM_CHAR              layer KeyMessageTest.Effects, EditTest.TypedBytes
-//   WM_SYSKEYDOWN WM_SYSKEYUP WM_SYSCHAR     system_keys_test SystemMenuTest.* (Alt+Space is a WM_SYSCHAR)
+//   WM_SYSKEYDOWN WM_SYSKEYUP WM_SYSCHAR     system_keys_test SystemMenuTest.* (SysCharSpaceOpensTheMenu posts WM_SYSCHAR itself)
 //   WM_SYSCOMMAND WM_ENTER/EXITMENULOOP      system_keys_test SystemMenuTest.AltSpaceOpensTheMenuItsCloseCloses
 //   WM_COMMAND WM_TIMER                      layer TimerTest.WindowTimerMessages, KeyMessageTest.Effects
 //   WM_LBUTTONDOWN WM_LBUTTONUP BN_CLICKED   c-controls ButtonMessageTest.MouseMessagesClick
