@@ -16,6 +16,9 @@ namespace {
 struct Avx2 {
     typedef __m256i Splat;
     static constexpr bool OFFSETS = false;
+    static constexpr bool VALUES = false;
+    static constexpr int32_t WINDOW = 0;
+    static int32_t PartitionWindow(int32_t*, int32_t, int32_t) { return 0; }
     // A chunk's mask is 8 compares: measured faster read whole than by blocks.
     static constexpr bool SPARSE_BLOCKS = false;
 

@@ -10,6 +10,9 @@ namespace {
 struct Plain {
     typedef int32_t Splat;
     static constexpr bool OFFSETS = false;
+    static constexpr bool VALUES = false;
+    static constexpr int32_t WINDOW = 0;
+    static int32_t PartitionWindow(int32_t*, int32_t, int32_t) { return 0; }
     // A chunk's mask is 64 compares here: a run ends a block at a time.
     static constexpr bool SPARSE_BLOCKS = true;
 

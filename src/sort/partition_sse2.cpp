@@ -16,6 +16,9 @@ namespace {
 struct Sse2 {
     typedef __m128i Splat;
     static constexpr bool OFFSETS = false;
+    static constexpr bool VALUES = false;
+    static constexpr int32_t WINDOW = 0;
+    static int32_t PartitionWindow(int32_t*, int32_t, int32_t) { return 0; }
     // A chunk's mask is 16 compares and 12 packs here: a run ends a block at a time.
     static constexpr bool SPARSE_BLOCKS = true;
 

@@ -298,12 +298,183 @@ static QISORT_INLINE void ExchangeBlocks(int32_t* e, int32_t* lu, int32_t* ld, t
     }
 }
 
+// One block's stops for ExchangeValueBlocks: their values in scan order
+// (ascending positions for the up scan, descending for the down scan), each
+// 16-position chunk's mask and the scan-order index of its first stop.
+// Chunk c of an up block starts at base + 16 c, of a down block at
+// base + BLOCK - 16 (c + 1).
+constexpr int32_t BLOCK_CHUNKS = BLOCK / 16;
+struct ValueBlock {
+    int32_t values[BLOCK + 16];  // a whole vector load past the last stop
+    uint32_t masks[BLOCK_CHUNKS];
+    int32_t start[BLOCK_CHUNKS + 1];
+    int32_t base;
+    int32_t count;  // stops in the block
+    int32_t taken;  // stops exchanged, the first in scan order
+    int32_t chunk;  // the chunk that holds stop taken
+};
+
+template <class Isa, bool UP>
+static QISORT_INLINE void ReadValueBlock(ValueBlock& b, const int32_t* e, int32_t base, typename Isa::Splat pivot)
+{
+    int32_t n = 0;
+    for (int32_t c = 0; c < BLOCK_CHUNKS; ++c) {
+        b.start[c] = n;
+        const uint32_t m = UP ? Isa::CompressUp(e + base + 16 * c, pivot, b.values + n)
+                              : Isa::CompressDown(e + base + BLOCK - 16 * (c + 1), pivot, b.values + n);
+        b.masks[c] = m;
+        n += __builtin_popcount(m);
+    }
+    b.start[BLOCK_CHUNKS] = n;
+    b.base = base;
+    b.count = n;
+    b.taken = 0;
+    b.chunk = 0;
+}
+
+// Writes one chunk's stops of scan-order ranks lk .. hk-1 with in[0 ..).
+template <class Isa, bool UP>
+static QISORT_INLINE void WriteValueChunk(const ValueBlock& b, int32_t* e, int32_t c, uint32_t m, int32_t lk,
+                                          int32_t hk, const int32_t* in)
+{
+    if (UP) {
+        Isa::ExpandUp(e + b.base + 16 * c, Isa::Deposit(((1u << hk) - 1) & ~((1u << lk) - 1), m), in);
+    } else {
+        // Scan order runs down the chunk: ranks lk .. hk-1 from the top.
+        const int32_t count = __builtin_popcount(m);
+        Isa::ExpandDown(e + b.base + BLOCK - 16 * (c + 1),
+                        Isa::Deposit(((1u << (count - lk)) - 1) & ~((1u << (count - hk)) - 1), m), in, hk - lk);
+    }
+}
+
+// Writes the block's next pairs stops, in scan order, with in[0 .. pairs):
+// the chunk the first lies in and the one the last lies in in part, every
+// chunk between whole.
+template <class Isa, bool UP>
+static QISORT_INLINE void WriteValueBlock(ValueBlock& b, int32_t* e, const int32_t* in, int32_t pairs)
+{
+    const int32_t from = b.taken;
+    const int32_t to = from + pairs;
+    int32_t c = b.chunk;
+    while (b.start[c + 1] <= from) {  // past chunks with no stop left
+        ++c;
+    }
+    b.chunk = c;
+    const int32_t* src = in - from;  // src[i]: the value for stop i
+    if (to <= b.start[c + 1]) {
+        WriteValueChunk<Isa, UP>(b, e, c, b.masks[c], from - b.start[c], to - b.start[c], src + from);
+    } else {
+        WriteValueChunk<Isa, UP>(b, e, c, b.masks[c], from - b.start[c], b.start[c + 1] - b.start[c], src + from);
+        for (++c; b.start[c + 1] <= to; ++c) {
+            const uint32_t m = b.masks[c];
+            if (UP) {
+                Isa::ExpandUp(e + b.base + 16 * c, m, src + b.start[c]);
+            } else {
+                Isa::ExpandDown(e + b.base + BLOCK - 16 * (c + 1), m, src + b.start[c], b.start[c + 1] - b.start[c]);
+            }
+            if (c == BLOCK_CHUNKS - 1) {
+                break;
+            }
+        }
+        if (c < BLOCK_CHUNKS && b.start[c] < to && to < b.start[c + 1]) {
+            WriteValueChunk<Isa, UP>(b, e, c, b.masks[c], 0, to - b.start[c], src + b.start[c]);
+        }
+    }
+    b.taken = to;
+}
+
+// The position of the block's stop with scan-order index i.
+template <class Isa, bool UP>
+static QISORT_INLINE int32_t StopPosition(const ValueBlock& b, int32_t i)
+{
+    int32_t c = 0;
+    while (b.start[c + 1] <= i) {
+        ++c;
+    }
+    const int32_t count = b.start[c + 1] - b.start[c];
+    const int32_t rank = UP ? i - b.start[c] : count - 1 - (i - b.start[c]);
+    const int32_t bit = __builtin_ctz(Isa::Deposit(1u << rank, b.masks[c]));
+    return UP ? b.base + 16 * c + bit : b.base + BLOCK - 16 * (c + 1) + bit;
+}
+
+// ExchangeBlocks with the values of a block's stops gathered at once, in
+// scan order, and written back a chunk at a time into the other block's
+// stops: the k-th pair's exchange is the k-th value of each side moving
+// to the k-th stop of the other, all of them vector loads and stores.
+template <class Isa>
+static QISORT_INLINE void ExchangeValueBlocks(int32_t* e, int32_t* lu, int32_t* ld, typename Isa::Splat pivot)
+{
+    ValueBlock left, right;
+    int32_t l = *lu + 1;  // unread: l .. r
+    int32_t r = *ld - 1;
+    left.count = left.taken = 0;
+    right.count = right.taken = 0;
+    for (;;) {
+        if (left.taken == left.count) {
+            if (left.taken != 0) {
+                *lu = StopPosition<Isa, true>(left, left.taken - 1);
+            }
+            while (true) {
+                if (r - l + 1 < BLOCK) {
+                    goto done;
+                }
+                ReadValueBlock<Isa, true>(left, e, l, pivot);
+                l += BLOCK;
+                if (left.count != 0) {
+                    break;
+                }
+            }
+        }
+        if (right.taken == right.count) {
+            if (right.taken != 0) {
+                *ld = StopPosition<Isa, false>(right, right.taken - 1);
+            }
+            while (true) {
+                if (r - l + 1 < BLOCK) {
+                    goto done;
+                }
+                ReadValueBlock<Isa, false>(right, e, r - BLOCK + 1, pivot);
+                r -= BLOCK;
+                if (right.count != 0) {
+                    break;
+                }
+            }
+        }
+        {
+            const int32_t pairs = Smaller(left.count - left.taken, right.count - right.taken);
+            if (pairs == BLOCK) {
+                // Every position of both blocks a stop (equal keys): the
+                // exchanges reverse the pair of blocks.
+                Isa::ExchangeReversed(e + left.base, e + right.base, BLOCK);
+                left.taken = right.taken = BLOCK;
+            } else {
+                const int32_t* const fromLeft = left.values + left.taken;
+                const int32_t* const fromRight = right.values + right.taken;
+                WriteValueBlock<Isa, true>(left, e, fromRight, pairs);
+                WriteValueBlock<Isa, false>(right, e, fromLeft, pairs);
+            }
+        }
+    }
+done:
+    if (left.taken != 0) {
+        *lu = StopPosition<Isa, true>(left, left.taken - 1);
+    }
+    if (right.taken != 0) {
+        *ld = StopPosition<Isa, false>(right, right.taken - 1);
+    }
+}
+
 // first..last one-based inclusive, first < last; the same exchanges and
 // result as Partition's straight steps.
 template <class Isa>
 static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32_t last)
 {
     int32_t* const e = array - 1;  // e[k] is position k
+    if constexpr (Isa::WINDOW != 0) {
+        if (last - first < Isa::WINDOW) {
+            return Isa::PartitionWindow(e, first, last);
+        }
+    }
     const int32_t pivot = e[last];
     const typename Isa::Splat p = Isa::Broadcast(pivot);
     StopCursor up = {0, 0, first};
@@ -324,7 +495,13 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
     }
     Exchange(e + u, e + d);
     int32_t lu = u, ld = d;  // the last pair exchanged
-    if (Isa::OFFSETS && ld - lu > BLOCK_RANGE_MIN) {
+    if constexpr (Isa::VALUES) {
+      if (ld - lu > BLOCK_RANGE_MIN) {
+        ExchangeValueBlocks<Isa>(e, &lu, &ld, p);
+        up = StopCursor{0, 0, lu + 1};
+        down = StopCursor{0, 0, ld - 1};
+      }
+    } else if (Isa::OFFSETS && ld - lu > BLOCK_RANGE_MIN) {
         ExchangeBlocks<Isa>(e, &lu, &ld, p);
         up = StopCursor{0, 0, lu + 1};
         down = StopCursor{0, 0, ld - 1};
