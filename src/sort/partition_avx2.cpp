@@ -15,10 +15,10 @@ namespace {
 
 struct Avx2 {
     typedef __m256i Splat;
-    static constexpr bool OFFSETS = false;
+    // Without compress and expand: no value blocks, no whole-range window.
     static constexpr bool VALUES = false;
     static constexpr int32_t WINDOW = 0;
-    static int32_t PartitionWindow(int32_t*, int32_t, int32_t) { return 0; }
+    static constexpr int32_t WINDOW_MIN = 0;
     // A chunk's mask is 8 compares: measured faster read whole than by blocks.
     static constexpr bool SPARSE_BLOCKS = false;
 
@@ -105,8 +105,6 @@ struct Avx2 {
         }
     }
 
-    static int32_t NotBelowOffsets(const int32_t*, __m256i, uint16_t*) { return 0; }
-    static int32_t NotAboveOffsets(const int32_t*, __m256i, uint16_t*) { return 0; }
 };
 
 }  // namespace

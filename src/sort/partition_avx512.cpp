@@ -1,6 +1,7 @@
 // Partition by its stops with AVX-512: 16 compares a vector straight into a
-// mask register, and long ranges turned into offsets by compressing lane
-// numbers. The dispatch in Partition only comes here when the processor has
+// mask register; long ranges exchange their stops' values by compressing
+// and expanding them, and short ones are partitioned whole in two
+// registers. The dispatch in Partition only comes here when the processor has
 // AVX-512 F, BW, VL, DQ and VBMI2 with BMI1, BMI2 and POPCNT, and the system
 // saves the registers.
 #include "sort/partition_variants.h"
@@ -21,7 +22,6 @@ namespace {
 
 struct Avx512 {
     typedef __m512i Splat;
-    static constexpr bool OFFSETS = true;
     static constexpr bool VALUES = true;
     // A chunk's mask is 4 compares: measured faster read whole than by blocks.
     static constexpr bool SPARSE_BLOCKS = false;
@@ -146,6 +146,8 @@ struct Avx512 {
     // values of each side's exchanged stops and expanding them into the
     // other side's.
     static constexpr int32_t WINDOW = 32;
+    // Below this the chunk scans' few well-predicted steps are quicker.
+    static constexpr int32_t WINDOW_MIN = 16;
 
     // The k-th lowest set bit of m (k from 0), as a position.
     static QISORT_INLINE int32_t NthBit(uint32_t m, int32_t k) { return __builtin_ctz(_pdep_u32(1u << k, m)); }
@@ -239,38 +241,6 @@ struct Avx512 {
         _mm512_mask_storeu_epi32(e + first, lanes0, low);
         _mm512_mask_storeu_epi32(e + first + 16, lanes1, high);
         return first + end;
-    }
-
-    // Lane numbers 0..31 as 16-bit words, compressed to the stops' and
-    // stored whole: compressing straight to memory is many times slower on
-    // some processors.
-    template <bool UP>
-    static QISORT_INLINE int32_t Offsets(const int32_t* p, __m512i pivot, uint16_t* out)
-    {
-        __m512i lane = _mm512_set_epi32(0x1f001e, 0x1d001c, 0x1b001a, 0x190018, 0x170016, 0x150014, 0x130012,
-                                        0x110010, 0x0f000e, 0x0d000c, 0x0b000a, 0x090008, 0x070006, 0x050004,
-                                        0x030002, 0x010000);
-        const __m512i step = _mm512_set1_epi16(32);
-        int32_t n = 0;
-        for (int32_t k = 0; k < BLOCK; k += 32) {
-            const uint32_t low = UP ? NotBelow(p + k, pivot) : NotAbove(p + k, pivot);
-            const uint32_t high = UP ? NotBelow(p + k + 16, pivot) : NotAbove(p + k + 16, pivot);
-            const uint32_t stops = low | high << 16;
-            _mm512_storeu_si512(out + n, _mm512_maskz_compress_epi16(stops, lane));
-            n += _mm_popcnt_u32(stops);
-            lane = _mm512_add_epi16(lane, step);
-        }
-        return n;
-    }
-
-    static QISORT_INLINE int32_t NotBelowOffsets(const int32_t* p, __m512i pivot, uint16_t* out)
-    {
-        return Offsets<true>(p, pivot, out);
-    }
-
-    static QISORT_INLINE int32_t NotAboveOffsets(const int32_t* p, __m512i pivot, uint16_t* out)
-    {
-        return Offsets<false>(p, pivot, out);
     }
 };
 

@@ -9,10 +9,10 @@ namespace {
 
 struct Plain {
     typedef int32_t Splat;
-    static constexpr bool OFFSETS = false;
+    // Without compress and expand: no value blocks, no whole-range window.
     static constexpr bool VALUES = false;
     static constexpr int32_t WINDOW = 0;
-    static int32_t PartitionWindow(int32_t*, int32_t, int32_t) { return 0; }
+    static constexpr int32_t WINDOW_MIN = 0;
     // A chunk's mask is 64 compares here: a run ends a block at a time.
     static constexpr bool SPARSE_BLOCKS = true;
 
@@ -89,8 +89,6 @@ struct Plain {
         }
     }
 
-    static int32_t NotBelowOffsets(const int32_t*, int32_t, uint16_t*) { return 0; }
-    static int32_t NotAboveOffsets(const int32_t*, int32_t, uint16_t*) { return 0; }
 };
 
 }  // namespace

@@ -15,10 +15,10 @@ namespace {
 
 struct Sse2 {
     typedef __m128i Splat;
-    static constexpr bool OFFSETS = false;
+    // Without compress and expand: no value blocks, no whole-range window.
     static constexpr bool VALUES = false;
     static constexpr int32_t WINDOW = 0;
-    static int32_t PartitionWindow(int32_t*, int32_t, int32_t) { return 0; }
+    static constexpr int32_t WINDOW_MIN = 0;
     // A chunk's mask is 16 compares and 12 packs here: a run ends a block at a time.
     static constexpr bool SPARSE_BLOCKS = true;
 
@@ -102,8 +102,6 @@ struct Sse2 {
         }
     }
 
-    static int32_t NotBelowOffsets(const int32_t*, __m128i, uint16_t*) { return 0; }
-    static int32_t NotAboveOffsets(const int32_t*, __m128i, uint16_t*) { return 0; }
 };
 
 }  // namespace

@@ -19,12 +19,18 @@
 //             ends 16 positions at a time (see FillUp)
 //   void      Isa::ExchangeReversed(lo, hi, count)  swaps lo[k] and
 //             hi[count - 1 - k] for k < count, a multiple of 16
-// and, where it can turn a block of BLOCK positions into their offsets:
-//   bool      Isa::OFFSETS
-//   int32_t   Isa::NotBelowOffsets(p, pivot, out)   writes the offsets k of
-//   int32_t   Isa::NotAboveOffsets(p, pivot, out)     the stops, ascending,
-//             into out (which has OFFSET_SLACK more entries than BLOCK, as
-//             scratch) and returns how many there are.
+//   int32_t   Isa::WINDOW, Isa::WINDOW_MIN           ranges of WINDOW_MIN to
+//   int32_t   Isa::PartitionWindow(e, first, last)    WINDOW positions go whole
+//             to PartitionWindow (none where WINDOW is 0)
+// and, where it can gather a block's stop values and spread them again:
+//   bool      Isa::VALUES
+//   uint32_t  Isa::CompressUp(p, pivot, out)      the up stops of 16 at p as a
+//   uint32_t  Isa::CompressDown(p, pivot, out)      mask; their values to out in
+//             scan order (ascending up, descending down), a whole vector
+//   void      Isa::ExpandUp(p, m, in)             in[0], in[1], ... into the
+//   void      Isa::ExpandDown(p, m, in, count)      positions of m's bits at p
+//             in scan order; count is how many m has
+//   uint32_t  Isa::Deposit(bits, m)               pdep: bits onto m's set bits
 // Everything here is static and the Isa types live in their sources'
 // anonymous namespaces, so each instruction set's copy stays its own and
 // none can be merged with another's by the linker.
@@ -40,11 +46,11 @@ typedef uintptr_t StopMask;
 constexpr int32_t CHUNK = static_cast<int32_t>(sizeof(StopMask) * 8);
 constexpr StopMask FULL_CHUNK = ~StopMask(0);
 
-// Offset blocks: long ranges go block by block, the stops of a whole block
-// turned into offsets at once. 256 keeps an offset in 16 bits and both
-// buffers in about 1.2 KB of Partition's own frame.
+// Value blocks: long ranges go block by block, the stops of a whole block
+// read at once. Both blocks' buffers take about 2.3 KB of Partition's frame;
+// shorter blocks were measured slower on the timing data, at every length
+// from 32 to 128, and longer ones no faster.
 constexpr int32_t BLOCK = 256;
-constexpr int32_t OFFSET_SLACK = 32;  // one full vector store past the last offset
 // Ranges left after the first exchange that go block by block: below this
 // the blocks would mostly end half used, and the chunk masks do as well.
 constexpr int32_t BLOCK_RANGE_MIN = 2 * BLOCK;
@@ -240,65 +246,7 @@ static QISORT_INLINE int32_t Finish(int32_t* e, int32_t last, int32_t end, int32
     return end;
 }
 
-// The exchanges over the positions strictly between *lu and *ld, the last
-// pair exchanged, a block of BLOCK positions from each end at a time, for
-// as long as a whole block fits between what both sides have read. Every
-// pending stop of one side lies below every pending stop of the other, so
-// pairs need no crossing test. Leaves in *lu and *ld the last pair exchanged;
-// the stops read but not taken are read again by the chunk scans.
-template <class Isa>
-static QISORT_INLINE void ExchangeBlocks(int32_t* e, int32_t* lu, int32_t* ld, typename Isa::Splat pivot)
-{
-    uint16_t left[BLOCK + OFFSET_SLACK];
-    uint16_t right[BLOCK + OFFSET_SLACK];
-    int32_t l = *lu + 1;  // unread: l .. r
-    int32_t r = *ld - 1;
-    int32_t leftBase = 0, leftCount = 0, leftTaken = 0;
-    int32_t rightBase = 0, rightLeft = 0;  // right[0, rightLeft) untaken, highest last
-    for (;;) {
-        while (leftTaken == leftCount) {
-            if (r - l + 1 < BLOCK) {
-                return;
-            }
-            leftCount = Isa::NotBelowOffsets(e + l, pivot, left);
-            leftBase = l;
-            leftTaken = 0;
-            l += BLOCK;
-        }
-        while (rightLeft == 0) {
-            if (r - l + 1 < BLOCK) {
-                return;
-            }
-            rightBase = r - BLOCK + 1;
-            rightLeft = Isa::NotAboveOffsets(e + rightBase, pivot, right);
-            r -= BLOCK;
-        }
-        // Every position of both blocks a stop (equal keys): the exchanges
-        // reverse the pair of blocks.
-        if (leftTaken == 0 && leftCount == BLOCK && rightLeft == BLOCK) {
-            Isa::ExchangeReversed(e + leftBase, e + rightBase, BLOCK);
-            *lu = leftBase + BLOCK - 1;
-            *ld = rightBase;
-            leftTaken = BLOCK;
-            rightLeft = 0;
-            continue;
-        }
-        const int32_t pairs = Smaller(leftCount - leftTaken, rightLeft);
-        int32_t* const lb = e + leftBase;
-        int32_t* const rb = e + rightBase;
-        const uint16_t* const lo = left + leftTaken;
-        const uint16_t* const hi = right + rightLeft - 1;
-        for (int32_t k = 0; k < pairs; ++k) {
-            Exchange(lb + lo[k], rb + hi[-k]);
-        }
-        leftTaken += pairs;
-        rightLeft -= pairs;
-        *lu = leftBase + left[leftTaken - 1];
-        *ld = rightBase + right[rightLeft];
-    }
-}
-
-// One block's stops for ExchangeValueBlocks: their values in scan order
+// One block's stops for ExchangeBlocks: their values in scan order
 // (ascending positions for the up scan, descending for the down scan), each
 // 16-position chunk's mask and the scan-order index of its first stop.
 // Chunk c of an up block starts at base + 16 c, of a down block at
@@ -397,12 +345,18 @@ static QISORT_INLINE int32_t StopPosition(const ValueBlock& b, int32_t i)
     return UP ? b.base + 16 * c + bit : b.base + BLOCK - 16 * (c + 1) + bit;
 }
 
-// ExchangeBlocks with the values of a block's stops gathered at once, in
-// scan order, and written back a chunk at a time into the other block's
-// stops: the k-th pair's exchange is the k-th value of each side moving
-// to the k-th stop of the other, all of them vector loads and stores.
+// The exchanges over the positions strictly between *lu and *ld, the last
+// pair exchanged, a block of BLOCK positions from each end at a time, for
+// as long as a whole block fits between what both sides have read. Every
+// pending stop of one side lies below every pending stop of the other, so
+// pairs need no crossing test, and the k-th pair's exchange is the k-th
+// stop value of each side moving to the k-th stop of the other: a block's
+// stop values are gathered at once, in scan order, and spread into the
+// other block's stops a chunk at a time. Leaves in *lu and *ld the last
+// pair exchanged; the stops read but not taken are read again by the chunk
+// scans.
 template <class Isa>
-static QISORT_INLINE void ExchangeValueBlocks(int32_t* e, int32_t* lu, int32_t* ld, typename Isa::Splat pivot)
+static QISORT_INLINE void ExchangeBlocks(int32_t* e, int32_t* lu, int32_t* ld, typename Isa::Splat pivot)
 {
     ValueBlock left, right;
     int32_t l = *lu + 1;  // unread: l .. r
@@ -471,7 +425,7 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
 {
     int32_t* const e = array - 1;  // e[k] is position k
     if constexpr (Isa::WINDOW != 0) {
-        if (last - first < Isa::WINDOW) {
+        if (last - first < Isa::WINDOW && last - first >= Isa::WINDOW_MIN - 1) {
             return Isa::PartitionWindow(e, first, last);
         }
     }
@@ -496,15 +450,11 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
     Exchange(e + u, e + d);
     int32_t lu = u, ld = d;  // the last pair exchanged
     if constexpr (Isa::VALUES) {
-      if (ld - lu > BLOCK_RANGE_MIN) {
-        ExchangeValueBlocks<Isa>(e, &lu, &ld, p);
-        up = StopCursor{0, 0, lu + 1};
-        down = StopCursor{0, 0, ld - 1};
-      }
-    } else if (Isa::OFFSETS && ld - lu > BLOCK_RANGE_MIN) {
-        ExchangeBlocks<Isa>(e, &lu, &ld, p);
-        up = StopCursor{0, 0, lu + 1};
-        down = StopCursor{0, 0, ld - 1};
+        if (ld - lu > BLOCK_RANGE_MIN) {
+            ExchangeBlocks<Isa>(e, &lu, &ld, p);
+            up = StopCursor{0, 0, lu + 1};
+            down = StopCursor{0, 0, ld - 1};
+        }
     }
     for (;;) {
         if ((up.mask | down.mask) == 0 && lu + 1 == up.next && ld - 1 == down.next &&
