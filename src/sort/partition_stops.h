@@ -280,6 +280,19 @@ static QISORT_INLINE void ReadValueBlock(ValueBlock& b, const int32_t* e, int32_
     b.chunk = 0;
 }
 
+// Whether the block at p holds a stop, by its chunks' largest or smallest
+// values alone: past a block with none, as where the pivot is near an end
+// of the range's values, a run without stops costs no compressing.
+template <class Isa, bool UP>
+static QISORT_INLINE bool BlockHasStop(const int32_t* p, typename Isa::Splat pivot)
+{
+    bool any = false;
+    for (int32_t k = 0; k < BLOCK; k += CHUNK) {
+        any |= UP ? Isa::AnyNotBelow(p + k, pivot) : Isa::AnyNotAbove(p + k, pivot);
+    }
+    return any;
+}
+
 // Writes one chunk's stops of scan-order ranks lk .. hk-1 with in[0 ..).
 template <class Isa, bool UP>
 static QISORT_INLINE void WriteValueChunk(const ValueBlock& b, int32_t* e, int32_t c, uint32_t m, int32_t lk,
@@ -368,30 +381,40 @@ static QISORT_INLINE void ExchangeBlocks(int32_t* e, int32_t* lu, int32_t* ld, t
             if (left.taken != 0) {
                 *lu = StopPosition<Isa, true>(left, left.taken - 1);
             }
-            while (true) {
+            if (r - l + 1 < BLOCK) {
+                goto done;
+            }
+            ReadValueBlock<Isa, true>(left, e, l, pivot);
+            l += BLOCK;
+            while (left.count == 0) {
+                while (r - l + 1 >= BLOCK && !BlockHasStop<Isa, true>(e + l, pivot)) {
+                    l += BLOCK;
+                }
                 if (r - l + 1 < BLOCK) {
                     goto done;
                 }
                 ReadValueBlock<Isa, true>(left, e, l, pivot);
                 l += BLOCK;
-                if (left.count != 0) {
-                    break;
-                }
             }
         }
         if (right.taken == right.count) {
             if (right.taken != 0) {
                 *ld = StopPosition<Isa, false>(right, right.taken - 1);
             }
-            while (true) {
+            if (r - l + 1 < BLOCK) {
+                goto done;
+            }
+            ReadValueBlock<Isa, false>(right, e, r - BLOCK + 1, pivot);
+            r -= BLOCK;
+            while (right.count == 0) {
+                while (r - l + 1 >= BLOCK && !BlockHasStop<Isa, false>(e + r - BLOCK + 1, pivot)) {
+                    r -= BLOCK;
+                }
                 if (r - l + 1 < BLOCK) {
                     goto done;
                 }
                 ReadValueBlock<Isa, false>(right, e, r - BLOCK + 1, pivot);
                 r -= BLOCK;
-                if (right.count != 0) {
-                    break;
-                }
             }
         }
         {
