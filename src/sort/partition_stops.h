@@ -47,7 +47,7 @@ constexpr int32_t CHUNK = static_cast<int32_t>(sizeof(StopMask) * 8);
 constexpr StopMask FULL_CHUNK = ~StopMask(0);
 
 // Value blocks: long ranges go block by block, the stops of a whole block
-// read at once. Both blocks' buffers take about 2.3 KB of Partition's frame;
+// read at once. Both blocks' buffers take about 2.5 KB of Partition's frame;
 // shorter blocks were measured slower on the timing data, at every length
 // from 32 to 128, and longer ones no faster.
 constexpr int32_t BLOCK = 256;
