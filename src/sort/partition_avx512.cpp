@@ -96,12 +96,16 @@ struct Avx512 {
         }
     }
 
+    // Lane k holds k.
+    static QISORT_INLINE __m512i LaneNumbers()
+    {
+        return _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+    }
+
     // Lanes in the opposite order: lane k gets lane count-1-k (of 16).
     static QISORT_INLINE __m512i Reversed(__m512i v, int32_t count)
     {
-        const __m512i index = _mm512_sub_epi32(_mm512_set1_epi32(count - 1),
-                                               _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0));
-        return _mm512_permutexvar_epi32(index, v);
+        return _mm512_permutexvar_epi32(_mm512_sub_epi32(_mm512_set1_epi32(count - 1), LaneNumbers()), v);
     }
 
     static QISORT_INLINE uint32_t Deposit(uint32_t bits, uint32_t mask) { return _pdep_u32(bits, mask); }
@@ -158,7 +162,7 @@ struct Avx512 {
     {
         const __mmask16 m0 = static_cast<__mmask16>(m);
         const __mmask16 m1 = static_cast<__mmask16>(m >> 16);
-        const __m512i iota = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+        const __m512i iota = LaneNumbers();
         const __m512i c0 = _mm512_set1_epi32(__builtin_popcount(m & 0xffff));
         // Lane i takes lane i of the first part while i < c0, else lane
         // i - c0 of the second (index 16 + i - c0).
@@ -173,7 +177,7 @@ struct Avx512 {
     {
         const __mmask16 m0 = static_cast<__mmask16>(m);
         const __mmask16 m1 = static_cast<__mmask16>(m >> 16);
-        const __m512i iota = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+        const __m512i iota = LaneNumbers();
         const __m512i rest = _mm512_permutexvar_epi32(
             _mm512_add_epi32(iota, _mm512_set1_epi32(__builtin_popcount(m & 0xffff))), v);
         *low = _mm512_mask_expand_epi32(*low, m0, v);
@@ -223,10 +227,8 @@ struct Avx512 {
             end = lu == ld ? lu + 1 : Smaller(NthBit(up, pairs), ld);
             // The up stops' values, ascending, go to the down stops in
             // descending order, and the other way round.
-            const __m512i iota = _mm512_set_epi32(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-            const __m512i reverse = _mm512_sub_epi32(_mm512_set1_epi32(pairs - 1), iota);
-            const __m512i fromUp = _mm512_permutexvar_epi32(reverse, Gather(low, high, upTaken));
-            const __m512i fromDown = _mm512_permutexvar_epi32(reverse, Gather(low, high, downTaken));
+            const __m512i fromUp = Reversed(Gather(low, high, upTaken), pairs);
+            const __m512i fromDown = Reversed(Gather(low, high, downTaken), pairs);
             Scatter(&low, &high, upTaken, fromDown);
             Scatter(&low, &high, downTaken, fromUp);
         }
