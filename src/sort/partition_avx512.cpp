@@ -202,6 +202,11 @@ struct Avx512 {
         const uint32_t down = (Bits(_mm512_mask_cmple_epi32_mask(lanes0, low, p)) |
                                Bits(_mm512_mask_cmple_epi32_mask(lanes1, high, p)) << 16) &
                               ~(1u << (n - 1));
+        // No exchange at all, as in ordered runs: a test of two bits is
+        // cheaper than counting the pairs.
+        if (down == 0 || __builtin_ctz(up) > HighestBit(down)) {
+            return Finish(e, last, first + __builtin_ctz(up), pivot);
+        }
         const int32_t downs = __builtin_popcount(down);
         // Exchange k pairs the k-th lowest up stop with the k-th highest down
         // stop, and takes place while the first is not above the second.
