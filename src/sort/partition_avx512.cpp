@@ -208,6 +208,9 @@ struct Avx512 {
             return Finish(e, last, first + __builtin_ctz(up), pivot);
         }
         const int32_t downs = __builtin_popcount(down);
+        if (Smaller(__builtin_popcount(up), downs) <= FEW_STOPS) {
+            return PartitionFew(e, first, last, up, down, pivot);
+        }
         // Exchange k pairs the k-th lowest up stop with the k-th highest down
         // stop, and takes place while the first is not above the second.
         const __m512i words = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15,

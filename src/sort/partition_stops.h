@@ -246,6 +246,38 @@ static QISORT_INLINE int32_t Finish(int32_t* e, int32_t last, int32_t end, int32
     return end;
 }
 
+// Where one scan of a short range has at most this many stops, as in
+// ordered runs, its pairs are taken one at a time from both scans' masks: a
+// few well-predicted steps are quicker than counting them in registers or
+// filling cursors.
+constexpr int32_t FEW_STOPS = 4;
+
+// Partition's steps on first..last from both scans' stops over the whole
+// range, bit k for position first + k (the down scan's without last).
+template <class Mask>
+static QISORT_INLINE int32_t PartitionFew(int32_t* e, int32_t first, int32_t last, Mask up, Mask down,
+                                          int32_t pivot)
+{
+    int32_t lu = -1, ld = -1, u;  // the last pair exchanged, none yet
+    for (;;) {
+        u = LowestBit(up);  // the pivot stops the up scan at the latest
+        if (down == 0) {
+            break;
+        }
+        const int32_t d = HighestBit(down);
+        if (u > d) {
+            break;
+        }
+        Exchange(e + first + u, e + first + d);
+        lu = u;
+        ld = d;
+        up &= up - 1;
+        down ^= Mask(1) << d;
+    }
+    const int32_t end = lu < 0 ? u : lu == ld ? lu + 1 : Smaller(u, ld);
+    return Finish(e, last, first + end, pivot);
+}
+
 // One block's stops for ExchangeBlocks: their values in scan order
 // (ascending positions for the up scan, descending for the down scan), each
 // 16-position chunk's mask and the scan-order index of its first stop.
@@ -459,9 +491,25 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
 
     // The first pair by the scans alone: nearly ordered ranges often have
     // none or few, and block offsets would only be read to be dropped.
-    FillUp<Isa>(up, e, first, last, p);
-    int32_t u = TakeLowest(up);
-    int32_t d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
+    int32_t u, d;
+    if (Isa::WINDOW != 0 && last - first < CHUNK) {
+        // One chunk holds the range: both scans' masks at once. Measured
+        // where there is a window; the other levels keep their scans.
+        const int32_t n = last - first + 1;
+        const StopMask upStops = ChunkStops<Isa, true>(e + first, n, p);
+        const StopMask downStops = ChunkStops<Isa, false>(e + first, n, p) & ~(StopMask(1) << (n - 1));
+        if (Smaller(__builtin_popcountll(upStops), __builtin_popcountll(downStops)) <= FEW_STOPS) {
+            return PartitionFew(e, first, last, upStops, downStops, pivot);
+        }
+        up = StopCursor{upStops, first, last + 1};
+        down = StopCursor{downStops, first, first - 1};
+        u = TakeLowest(up);
+        d = TakeHighest(down);
+    } else {
+        FillUp<Isa>(up, e, first, last, p);
+        u = TakeLowest(up);
+        d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
+    }
     if (u > d) {
         return Finish(e, last, u, pivot);
     }
