@@ -15,10 +15,8 @@ namespace {
 
 struct Avx2 {
     typedef __m256i Splat;
-    // Without compress and expand: no value blocks, no whole-range window.
+    // Without compress and expand: no value blocks.
     static constexpr bool VALUES = false;
-    static constexpr int32_t WINDOW = 0;
-    static constexpr int32_t WINDOW_MIN = 0;
     // A chunk's mask is 8 compares: measured faster read whole than by blocks.
     static constexpr bool SPARSE_BLOCKS = false;
 

@@ -1,9 +1,8 @@
 // Partition by its stops with AVX-512: 16 compares a vector straight into a
 // mask register; long ranges exchange their stops' values by compressing
-// and expanding them, and short ones are partitioned whole in two
-// registers. The dispatch in Partition only comes here when the processor has
-// AVX-512 F, BW, VL, DQ and VBMI2 with BMI1, BMI2 and POPCNT, and the system
-// saves the registers.
+// and expanding them. The dispatch in Partition only comes here when the
+// processor has AVX-512 F, BW, VL, DQ and VBMI2 with BMI1, BMI2 and POPCNT,
+// and the system saves the registers.
 #include "sort/partition_variants.h"
 
 #if QISORT_BLOCK_SCANS
@@ -142,115 +141,6 @@ struct Avx512 {
     {
         const __mmask16 lanes = static_cast<__mmask16>(m);
         _mm512_mask_storeu_epi32(p, lanes, _mm512_maskz_expand_epi32(lanes, Reversed(Load(in), count)));
-    }
-
-    // A range of up to WINDOW positions is partitioned whole in two
-    // registers: its stops are two 32-bit masks, the number of exchanges
-    // follows from them at once, and the exchanges are compressing the
-    // values of each side's exchanged stops and expanding them into the
-    // other side's.
-    static constexpr int32_t WINDOW = 32;
-    // Below this the chunk scans' few well-predicted steps are quicker.
-    static constexpr int32_t WINDOW_MIN = 16;
-
-    // The k-th lowest set bit of m (k from 0), as a position.
-    static QISORT_INLINE int32_t NthBit(uint32_t m, int32_t k) { return __builtin_ctz(_pdep_u32(1u << k, m)); }
-
-    // Lanes k of the pair (low, high) of 16 lanes each, for k in 32 bits of
-    // m, gathered into the low lanes of one register in ascending order.
-    static QISORT_INLINE __m512i Gather(__m512i low, __m512i high, uint32_t m)
-    {
-        const __mmask16 m0 = static_cast<__mmask16>(m);
-        const __mmask16 m1 = static_cast<__mmask16>(m >> 16);
-        const __m512i iota = LaneNumbers();
-        const __m512i c0 = _mm512_set1_epi32(__builtin_popcount(m & 0xffff));
-        // Lane i takes lane i of the first part while i < c0, else lane
-        // i - c0 of the second (index 16 + i - c0).
-        const __mmask16 fromHigh = _mm512_cmpge_epi32_mask(iota, c0);
-        const __m512i index = _mm512_mask_add_epi32(iota, fromHigh, iota, _mm512_sub_epi32(_mm512_set1_epi32(16), c0));
-        return _mm512_permutex2var_epi32(_mm512_maskz_compress_epi32(m0, low), index,
-                                         _mm512_maskz_compress_epi32(m1, high));
-    }
-
-    // The low lanes of v, in order, into the lanes of the pair named by m.
-    static QISORT_INLINE void Scatter(__m512i* low, __m512i* high, uint32_t m, __m512i v)
-    {
-        const __mmask16 m0 = static_cast<__mmask16>(m);
-        const __mmask16 m1 = static_cast<__mmask16>(m >> 16);
-        const __m512i iota = LaneNumbers();
-        const __m512i rest = _mm512_permutexvar_epi32(
-            _mm512_add_epi32(iota, _mm512_set1_epi32(__builtin_popcount(m & 0xffff))), v);
-        *low = _mm512_mask_expand_epi32(*low, m0, v);
-        *high = _mm512_mask_expand_epi32(*high, m1, rest);
-    }
-
-    // first..last, 2 to WINDOW positions: Partition's steps, whole.
-    static QISORT_INLINE int32_t PartitionWindow(int32_t* e, int32_t first, int32_t last)
-    {
-        const int32_t n = last - first + 1;
-        const uint32_t valid = n == 32 ? ~0u : (1u << n) - 1;
-        const __mmask16 lanes0 = static_cast<__mmask16>(valid);
-        const __mmask16 lanes1 = static_cast<__mmask16>(valid >> 16);
-        __m512i low = _mm512_maskz_loadu_epi32(lanes0, e + first);
-        __m512i high = _mm512_maskz_loadu_epi32(lanes1, e + first + 16);
-        const int32_t pivot = e[last];
-        const __m512i p = _mm512_set1_epi32(pivot);
-        // Offsets from first. The pivot, at n - 1, stops the up scan; the
-        // down scan starts below it.
-        const uint32_t up = (Bits(_mm512_mask_cmpge_epi32_mask(lanes0, low, p)) |
-                             Bits(_mm512_mask_cmpge_epi32_mask(lanes1, high, p)) << 16);
-        const uint32_t down = (Bits(_mm512_mask_cmple_epi32_mask(lanes0, low, p)) |
-                               Bits(_mm512_mask_cmple_epi32_mask(lanes1, high, p)) << 16) &
-                              ~(1u << (n - 1));
-        // No exchange at all, as in ordered runs: a test of two bits is
-        // cheaper than counting the pairs.
-        if (down == 0 || __builtin_ctz(up) > HighestBit(down)) {
-            return Finish(e, last, first + __builtin_ctz(up), pivot);
-        }
-        const int32_t downs = __builtin_popcount(down);
-        if (Smaller(__builtin_popcount(up), downs) <= FEW_STOPS) {
-            return PartitionFew(e, first, last, up, down, pivot);
-        }
-        // Exchange k pairs the k-th lowest up stop with the k-th highest down
-        // stop, and takes place while the first is not above the second.
-        const __m512i words = _mm512_set_epi16(31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15,
-                                               14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
-        const __m512i ups = _mm512_maskz_compress_epi16(up, words);
-        const __m512i downsAscending = _mm512_maskz_compress_epi16(down, words);
-        const __m512i downsDescending =
-            _mm512_permutexvar_epi16(_mm512_sub_epi16(_mm512_set1_epi16(static_cast<int16_t>(downs - 1)), words),
-                                     downsAscending);
-        const int32_t pairsAtMost = Smaller(__builtin_popcount(up), downs);
-        const uint32_t inOrder = _cvtmask32_u32(_mm512_cmple_epu16_mask(ups, downsDescending)) &
-                                 _bzhi_u32(~0u, static_cast<uint32_t>(pairsAtMost));
-        const int32_t pairs = __builtin_popcount(inOrder);
-        int32_t end;
-        if (pairs == 0) {
-            end = __builtin_ctz(up);
-        } else {
-            const uint32_t upTaken = _pdep_u32(_bzhi_u32(~0u, static_cast<uint32_t>(pairs)), up);
-            const uint32_t downTaken = down & ~_pdep_u32(_bzhi_u32(~0u, static_cast<uint32_t>(downs - pairs)), down);
-            const int32_t lu = NthBit(up, pairs - 1);
-            const int32_t ld = NthBit(down, downs - pairs);
-            end = lu == ld ? lu + 1 : Smaller(NthBit(up, pairs), ld);
-            // The up stops' values, ascending, go to the down stops in
-            // descending order, and the other way round.
-            const __m512i fromUp = Reversed(Gather(low, high, upTaken), pairs);
-            const __m512i fromDown = Reversed(Gather(low, high, downTaken), pairs);
-            Scatter(&low, &high, upTaken, fromDown);
-            Scatter(&low, &high, downTaken, fromUp);
-        }
-        // The pivot into its place at end, the value there to last.
-        const __m512i atEnd = _mm512_permutex2var_epi32(low, _mm512_set1_epi32(end), high);
-        const uint32_t endBit = 1u << end;
-        const uint32_t lastBit = 1u << (n - 1);
-        low = _mm512_mask_mov_epi32(low, static_cast<__mmask16>(endBit), p);
-        high = _mm512_mask_mov_epi32(high, static_cast<__mmask16>(endBit >> 16), p);
-        low = _mm512_mask_mov_epi32(low, static_cast<__mmask16>(lastBit), atEnd);
-        high = _mm512_mask_mov_epi32(high, static_cast<__mmask16>(lastBit >> 16), atEnd);
-        _mm512_mask_storeu_epi32(e + first, lanes0, low);
-        _mm512_mask_storeu_epi32(e + first + 16, lanes1, high);
-        return first + end;
     }
 };
 

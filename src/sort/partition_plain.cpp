@@ -9,10 +9,8 @@ namespace {
 
 struct Plain {
     typedef int32_t Splat;
-    // Without compress and expand: no value blocks, no whole-range window.
+    // Without compress and expand: no value blocks.
     static constexpr bool VALUES = false;
-    static constexpr int32_t WINDOW = 0;
-    static constexpr int32_t WINDOW_MIN = 0;
     // A chunk's mask is 64 compares here: a run ends a block at a time.
     static constexpr bool SPARSE_BLOCKS = true;
 

@@ -15,10 +15,8 @@ namespace {
 
 struct Sse2 {
     typedef __m128i Splat;
-    // Without compress and expand: no value blocks, no whole-range window.
+    // Without compress and expand: no value blocks.
     static constexpr bool VALUES = false;
-    static constexpr int32_t WINDOW = 0;
-    static constexpr int32_t WINDOW_MIN = 0;
     // A chunk's mask is 16 compares and 12 packs here: a run ends a block at a time.
     static constexpr bool SPARSE_BLOCKS = true;
 

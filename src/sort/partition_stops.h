@@ -19,9 +19,6 @@
 //             ends 16 positions at a time (see FillUp)
 //   void      Isa::ExchangeReversed(lo, hi, count)  swaps lo[k] and
 //             hi[count - 1 - k] for k < count, a multiple of 16
-//   int32_t   Isa::WINDOW, Isa::WINDOW_MIN           ranges of WINDOW_MIN to
-//   int32_t   Isa::PartitionWindow(e, first, last)    WINDOW positions go whole
-//             to PartitionWindow (none where WINDOW is 0)
 // and, where it can gather a block's stop values and spread them again:
 //   bool      Isa::VALUES
 //   uint32_t  Isa::CompressUp(p, pivot, out)      the up stops of 16 at p as a
@@ -246,17 +243,13 @@ static QISORT_INLINE int32_t Finish(int32_t* e, int32_t last, int32_t end, int32
     return end;
 }
 
-// Where one scan of a short range has at most this many stops, as in
-// ordered runs, its pairs are taken one at a time from both scans' masks: a
-// few well-predicted steps are quicker than counting them in registers or
-// filling cursors.
-constexpr int32_t FEW_STOPS = 4;
-
-// Partition's steps on first..last from both scans' stops over the whole
-// range, bit k for position first + k (the down scan's without last).
-template <class Mask>
-static QISORT_INLINE int32_t PartitionFew(int32_t* e, int32_t first, int32_t last, Mask up, Mask down,
-                                          int32_t pivot)
+// Partition's steps on a range of at most one chunk, from both scans' stops
+// over the whole range (bit k for position first + k; the down scan's
+// without last), a pair at a time with a crossing test each. Measured
+// quicker, on random and on ordered ranges, than filling cursors or than
+// counting the pairs and exchanging them in vector registers.
+static QISORT_INLINE int32_t PartitionShort(int32_t* e, int32_t first, int32_t last, StopMask up, StopMask down,
+                                            int32_t pivot)
 {
     int32_t lu = -1, ld = -1, u;  // the last pair exchanged, none yet
     for (;;) {
@@ -272,7 +265,7 @@ static QISORT_INLINE int32_t PartitionFew(int32_t* e, int32_t first, int32_t las
         lu = u;
         ld = d;
         up &= up - 1;
-        down ^= Mask(1) << d;
+        down ^= StopMask(1) << d;
     }
     const int32_t end = lu < 0 ? u : lu == ld ? lu + 1 : Smaller(u, ld);
     return Finish(e, last, first + end, pivot);
@@ -479,11 +472,6 @@ template <class Isa>
 static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32_t last)
 {
     int32_t* const e = array - 1;  // e[k] is position k
-    if constexpr (Isa::WINDOW != 0) {
-        if (last - first < Isa::WINDOW && last - first >= Isa::WINDOW_MIN - 1) {
-            return Isa::PartitionWindow(e, first, last);
-        }
-    }
     const int32_t pivot = e[last];
     const typename Isa::Splat p = Isa::Broadcast(pivot);
     StopCursor up = {0, 0, first};
@@ -491,25 +479,15 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
 
     // The first pair by the scans alone: nearly ordered ranges often have
     // none or few, and block offsets would only be read to be dropped.
-    int32_t u, d;
-    if (Isa::WINDOW != 0 && last - first < CHUNK) {
-        // One chunk holds the range: both scans' masks at once. Measured
-        // where there is a window; the other levels keep their scans.
+    if (last - first < CHUNK) {
         const int32_t n = last - first + 1;
         const StopMask upStops = ChunkStops<Isa, true>(e + first, n, p);
         const StopMask downStops = ChunkStops<Isa, false>(e + first, n, p) & ~(StopMask(1) << (n - 1));
-        if (Smaller(__builtin_popcountll(upStops), __builtin_popcountll(downStops)) <= FEW_STOPS) {
-            return PartitionFew(e, first, last, upStops, downStops, pivot);
-        }
-        up = StopCursor{upStops, first, last + 1};
-        down = StopCursor{downStops, first, first - 1};
-        u = TakeLowest(up);
-        d = TakeHighest(down);
-    } else {
-        FillUp<Isa>(up, e, first, last, p);
-        u = TakeLowest(up);
-        d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
+        return PartitionShort(e, first, last, upStops, downStops, pivot);
     }
+    FillUp<Isa>(up, e, first, last, p);
+    int32_t u = TakeLowest(up);
+    int32_t d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
     if (u > d) {
         return Finish(e, last, u, pivot);
     }
