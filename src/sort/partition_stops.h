@@ -558,14 +558,31 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
             ld = d;
             continue;
         }
-        u = TakeLowest(up);
-        d = TakeHighest(down);
-        if (u > d) {
+        // The chunks overlap: pairs until one runs out or the scans cross.
+        StopMask um = up.mask, dm = down.mask;
+        bool crossed;
+        for (;;) {
+            u = up.base + LowestBit(um);
+            const int32_t k = HighestBit(dm);
+            d = down.base + k;
+            crossed = u > d;
+            if (crossed) {
+                break;
+            }
+            um &= um - 1;
+            dm ^= StopMask(1) << k;
+            Exchange(e + u, e + d);
+            lu = u;
+            ld = d;
+            if ((um == 0) | (dm == 0)) {
+                break;
+            }
+        }
+        if (crossed) {
             break;
         }
-        Exchange(e + u, e + d);
-        lu = u;
-        ld = d;
+        up.mask = um;
+        down.mask = dm;
     }
     // After the last exchange the up scan starts at lu + 1 and stops at
     // ld at the latest, which now holds a value not below the pivot;
