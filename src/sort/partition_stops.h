@@ -477,14 +477,15 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
     StopCursor up = {0, 0, first};
     StopCursor down = {0, 0, last - 1};
 
-    // The first pair by the scans alone: nearly ordered ranges often have
-    // none or few, and block offsets would only be read to be dropped.
+    // A range of one chunk: both scans' stops read once, as whole masks.
     if (last - first < CHUNK) {
         const int32_t n = last - first + 1;
         const StopMask upStops = ChunkStops<Isa, true>(e + first, n, p);
         const StopMask downStops = ChunkStops<Isa, false>(e + first, n, p) & ~(StopMask(1) << (n - 1));
         return PartitionShort(e, first, last, upStops, downStops, pivot);
     }
+    // The first pair by the scans alone: nearly ordered ranges often have
+    // none or few, and block offsets would only be read to be dropped.
     FillUp<Isa>(up, e, first, last, p);
     int32_t u = TakeLowest(up);
     int32_t d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
