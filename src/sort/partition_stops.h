@@ -488,6 +488,11 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
     // none or few, and block offsets would only be read to be dropped.
     FillUp<Isa>(up, e, first, last, p);
     int32_t u = TakeLowest(up);
+    if (u == last) {
+        // Only the pivot stops the up scan, as where it is the range's
+        // largest value: no exchange, whatever the down scan would find.
+        return last;
+    }
     int32_t d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
     if (u > d) {
         return Finish(e, last, u, pivot);
