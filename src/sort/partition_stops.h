@@ -481,6 +481,11 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
     if (last - first < CHUNK) {
         const int32_t n = last - first + 1;
         const StopMask upStops = ChunkStops<Isa, true>(e + first, n, p);
+        if (upStops == StopMask(1) << (n - 1)) {
+            // Only the pivot stops the up scan, as where it is the range's
+            // largest value: no exchange, whatever the down scan would find.
+            return last;
+        }
         const StopMask downStops = ChunkStops<Isa, false>(e + first, n, p) & ~(StopMask(1) << (n - 1));
         return PartitionShort(e, first, last, upStops, downStops, pivot);
     }
@@ -489,9 +494,7 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
     FillUp<Isa>(up, e, first, last, p);
     int32_t u = TakeLowest(up);
     if (u == last) {
-        // Only the pivot stops the up scan, as where it is the range's
-        // largest value: no exchange, whatever the down scan would find.
-        return last;
+        return last;  // only the pivot stops the up scan: as above
     }
     int32_t d = FillDown<Isa>(down, e, first, last, p) ? TakeHighest(down) : first - 1;
     if (u > d) {
