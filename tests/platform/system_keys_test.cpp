@@ -122,37 +122,46 @@ TEST(SystemMenuTest, AltF4SendsClose)
     EXPECT_EQ(seen, (std::vector<UINT>{SC_CLOSE, WM_CLOSE}));
 }
 
+// Opens the system menu with open's keys on the button, then presses C:
+// the menu's Close. Fills seen with the loop's messages, the menu choices and
+// any button command, and returns the dialog's result.
+INT_PTR ChooseCloseFromTheMenu(const Step& open, std::vector<UINT>* seen)
+{
+    RunOptions options;
+    options.hook = [seen](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) seen->push_back(message);
+        if (message == WM_SYSCOMMAND) seen->push_back(static_cast<UINT>(wParam & 0xFFF0));
+        if (message == WM_COMMAND) seen->push_back(static_cast<UINT>(WM_COMMAND | (LOWORD(wParam) << 16)));
+        if (message == WM_CLOSE) {
+            seen->push_back(message);
+            EndDialog(dialog, 77);
+            return TRUE;
+        }
+        return 0;
+    };
+    return RunDialogSteps(StandardTemplate(TwoControls()),
+                          {[open](HWND dialog) { open(GetDlgItem(dialog, ID_BUTTON)); },
+                           [](HWND dialog) {
+                               HWND button = GetDlgItem(dialog, ID_BUTTON);
+                               PostMessageA(button, WM_KEYDOWN, 'C', 1);
+                               PostMessageA(button, WM_KEYUP, 'C', 1 | (LPARAM(KF_REPEAT | KF_UP) << 16));
+                           },
+                           [](HWND) {}},
+                          nullptr, options);
+}
+
 // Left to the default procedure, Alt+Space opens the system menu in a loop
 // of its own, which takes the next keys: C chooses its Close, which ends the
 // menu and then asks the dialog to close. No button is clicked.
 TEST(SystemMenuTest, AltSpaceOpensTheMenuItsCloseCloses)
 {
     std::vector<UINT> seen;
-    RunOptions options;
-    options.hook = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
-        if (message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) seen.push_back(message);
-        if (message == WM_SYSCOMMAND) seen.push_back(static_cast<UINT>(wParam & 0xFFF0));
-        if (message == WM_COMMAND) seen.push_back(static_cast<UINT>(WM_COMMAND | (LOWORD(wParam) << 16)));
-        if (message == WM_CLOSE) {
-            seen.push_back(message);
-            EndDialog(dialog, 77);
-            return TRUE;
-        }
-        return 0;
-    };
-    const INT_PTR result = RunDialogSteps(StandardTemplate(TwoControls()),
-                                          {[](HWND dialog) {
-                                               HWND button = GetDlgItem(dialog, ID_BUTTON);
-                                               PostMessageA(button, WM_SYSKEYDOWN, VK_SPACE, ALT_HELD);
-                                               PostMessageA(button, WM_SYSKEYUP, VK_SPACE, ALT_RELEASED);
-                                           },
-                                           [](HWND dialog) {
-                                               HWND button = GetDlgItem(dialog, ID_BUTTON);
-                                               PostMessageA(button, WM_KEYDOWN, 'C', 1);
-                                               PostMessageA(button, WM_KEYUP, 'C', 1 | (LPARAM(KF_REPEAT | KF_UP) << 16));
-                                           },
-                                           [](HWND) {}},
-                                          nullptr, options);
+    const INT_PTR result = ChooseCloseFromTheMenu(
+        [](HWND button) {
+            PostMessageA(button, WM_SYSKEYDOWN, VK_SPACE, ALT_HELD);
+            PostMessageA(button, WM_SYSKEYUP, VK_SPACE, ALT_RELEASED);
+        },
+        &seen);
     EXPECT_EQ(result, 77);
     EXPECT_EQ(seen, (std::vector<UINT>{SC_KEYMENU, WM_ENTERMENULOOP, WM_EXITMENULOOP, SC_CLOSE, WM_CLOSE}));
 }
@@ -162,28 +171,8 @@ TEST(SystemMenuTest, AltSpaceOpensTheMenuItsCloseCloses)
 TEST(SystemMenuTest, SysCharSpaceOpensTheMenu)
 {
     std::vector<UINT> seen;
-    RunOptions options;
-    options.hook = [&](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
-        if (message == WM_ENTERMENULOOP || message == WM_EXITMENULOOP) seen.push_back(message);
-        if (message == WM_SYSCOMMAND) seen.push_back(static_cast<UINT>(wParam & 0xFFF0));
-        if (message == WM_CLOSE) {
-            seen.push_back(message);
-            EndDialog(dialog, 77);
-            return TRUE;
-        }
-        return 0;
-    };
-    const INT_PTR result = RunDialogSteps(StandardTemplate(TwoControls()),
-                                          {[](HWND dialog) {
-                                               PostMessageA(GetDlgItem(dialog, ID_BUTTON), WM_SYSCHAR, ' ', ALT_HELD);
-                                           },
-                                           [](HWND dialog) {
-                                               HWND button = GetDlgItem(dialog, ID_BUTTON);
-                                               PostMessageA(button, WM_KEYDOWN, 'C', 1);
-                                               PostMessageA(button, WM_KEYUP, 'C', 1 | (LPARAM(KF_REPEAT | KF_UP) << 16));
-                                           },
-                                           [](HWND) {}},
-                                          nullptr, options);
+    const INT_PTR result =
+        ChooseCloseFromTheMenu([](HWND button) { PostMessageA(button, WM_SYSCHAR, ' ', ALT_HELD); }, &seen);
     EXPECT_EQ(result, 77);
     EXPECT_EQ(seen, (std::vector<UINT>{SC_KEYMENU, WM_ENTERMENULOOP, WM_EXITMENULOOP, SC_CLOSE, WM_CLOSE}));
 }
