@@ -17,6 +17,7 @@ struct Avx2 {
     typedef __m256i Splat;
     // Without compress and expand: no value blocks.
     static constexpr bool VALUES = false;
+    static constexpr bool RUNS = true;
     // A chunk's mask is 8 compares: measured faster read whole than by blocks.
     static constexpr bool SPARSE_BLOCKS = false;
 
@@ -100,6 +101,22 @@ struct Avx2 {
             const __m256i b = Load(h);
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(lo + k), _mm256_permutevar8x32_epi32(b, reverse));
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(h), _mm256_permutevar8x32_epi32(a, reverse));
+        }
+    }
+
+    // Masked-off lanes are neither read nor written.
+    static QISORT_INLINE void ExchangeReversedPart(int32_t* lo, int32_t* hi, int32_t count)
+    {
+        const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+        for (int32_t t = 0; t < count; t += 8) {
+            const int32_t c = Smaller(8, count - t);
+            const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(c), lanes);
+            const __m256i reverse = _mm256_sub_epi32(_mm256_set1_epi32(c - 1), lanes);
+            int32_t* const h = hi + count - t - c;
+            const __m256i a = _mm256_maskload_epi32(lo + t, in);
+            const __m256i b = _mm256_maskload_epi32(h, in);
+            _mm256_maskstore_epi32(lo + t, in, _mm256_permutevar8x32_epi32(b, reverse));
+            _mm256_maskstore_epi32(h, in, _mm256_permutevar8x32_epi32(a, reverse));
         }
     }
 

@@ -22,6 +22,7 @@ namespace {
 struct Avx512 {
     typedef __m512i Splat;
     static constexpr bool VALUES = true;
+    static constexpr bool RUNS = true;
     // A chunk's mask is 4 compares: measured faster read whole than by blocks.
     static constexpr bool SPARSE_BLOCKS = false;
 
@@ -92,6 +93,20 @@ struct Avx512 {
             const __m512i b = Load(h);
             _mm512_storeu_si512(lo + k, _mm512_maskz_permutexvar_epi32(0xffff, reverse, b));
             _mm512_storeu_si512(h, _mm512_maskz_permutexvar_epi32(0xffff, reverse, a));
+        }
+    }
+
+    // Masked-off lanes are neither read nor written.
+    static QISORT_INLINE void ExchangeReversedPart(int32_t* lo, int32_t* hi, int32_t count)
+    {
+        for (int32_t t = 0; t < count; t += 16) {
+            const int32_t c = Smaller(16, count - t);
+            const __mmask16 lanes = static_cast<__mmask16>(_bzhi_u32(0xffff, static_cast<uint32_t>(c)));
+            int32_t* const h = hi + count - t - c;
+            const __m512i a = _mm512_maskz_loadu_epi32(lanes, lo + t);
+            const __m512i b = _mm512_maskz_loadu_epi32(lanes, h);
+            _mm512_mask_storeu_epi32(lo + t, lanes, Reversed(b, c));
+            _mm512_mask_storeu_epi32(h, lanes, Reversed(a, c));
         }
     }
 

@@ -11,6 +11,7 @@ struct Plain {
     typedef int32_t Splat;
     // Without compress and expand: no value blocks.
     static constexpr bool VALUES = false;
+    static constexpr bool RUNS = false;
     // A chunk's mask is 64 compares here: a run ends a block at a time.
     static constexpr bool SPARSE_BLOCKS = true;
 

@@ -17,6 +17,7 @@ struct Sse2 {
     typedef __m128i Splat;
     // Without compress and expand: no value blocks.
     static constexpr bool VALUES = false;
+    static constexpr bool RUNS = false;
     // A chunk's mask is 16 compares and 12 packs here: a run ends a block at a time.
     static constexpr bool SPARSE_BLOCKS = true;
 

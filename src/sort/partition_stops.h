@@ -19,6 +19,9 @@
 //             ends 16 positions at a time (see FillUp)
 //   void      Isa::ExchangeReversed(lo, hi, count)  swaps lo[k] and
 //             hi[count - 1 - k] for k < count, a multiple of 16
+//   bool      Isa::RUNS                   whether it also gives
+//   void      Isa::ExchangeReversedPart(lo, hi, count)  the same for any
+//             count up to CHUNK, the two segments apart (see ExchangeRun)
 // and, where it can gather a block's stop values and spread them again:
 //   bool      Isa::VALUES
 //   uint32_t  Isa::CompressUp(p, pivot, out)      the up stops of 16 at p as a
@@ -52,10 +55,12 @@ constexpr int32_t BLOCK = 256;
 // the blocks would mostly end half used, and the chunk masks do as well.
 constexpr int32_t BLOCK_RANGE_MIN = 2 * BLOCK;
 
-static QISORT_INLINE int32_t LowestBit(uint64_t m) { return __builtin_ctzll(m); }
-static QISORT_INLINE int32_t LowestBit(uint32_t m) { return __builtin_ctz(m); }
-static QISORT_INLINE int32_t HighestBit(uint64_t m) { return 63 - __builtin_clzll(m); }
-static QISORT_INLINE int32_t HighestBit(uint32_t m) { return 31 - __builtin_clz(m); }
+// Bit numbers as wide as a pointer, so that they index with no extension;
+// the highest as bsr gives it (63 - clz is 63 ^ clz, which GCC folds).
+static QISORT_INLINE intptr_t LowestBit(uint64_t m) { return static_cast<uint32_t>(__builtin_ctzll(m)); }
+static QISORT_INLINE intptr_t LowestBit(uint32_t m) { return static_cast<uint32_t>(__builtin_ctz(m)); }
+static QISORT_INLINE intptr_t HighestBit(uint64_t m) { return 63u ^ static_cast<uint32_t>(__builtin_clzll(m)); }
+static QISORT_INLINE intptr_t HighestBit(uint32_t m) { return 31u ^ static_cast<uint32_t>(__builtin_clz(m)); }
 static QISORT_INLINE int32_t Smaller(int32_t a, int32_t b) { return a < b ? a : b; }
 
 // Bits 0 .. count-1 of m, count below CHUNK.
@@ -101,7 +106,10 @@ struct StopCursor {
 // few, reading it whole again is cheaper than a branch per block. Position
 // last holds the pivot, never moves and stops the scan, so the reads need
 // no other bound: one that would run past last is read back from last
-// instead, or, in a range shorter than a chunk, read in part.
+// instead, or, in a range shorter than a chunk, read in part. After a run
+// with no stops, where the rest up to last holds none but the pivot (as in
+// ordered ranges, every partition of which ends so), one compare of its
+// largest value says so.
 template <class Isa>
 static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first, int32_t last,
                                  typename Isa::Splat pivot)
@@ -131,6 +139,10 @@ static QISORT_INLINE void FillUp(StopCursor& c, const int32_t* e, int32_t first,
         }
         if (last - p >= CHUNK - 1) {
             c = StopCursor{ChunkStops<Isa, true>(e + p, CHUNK, pivot), p, p + CHUNK};
+            return;
+        }
+        if (last - first >= CHUNK && !Isa::AnyNotBelow(e + last - CHUNK, pivot)) {
+            c = StopCursor{1, last, last + 1};
             return;
         }
     }
@@ -198,16 +210,16 @@ static QISORT_INLINE bool FillDown(StopCursor& c, const int32_t* e, int32_t firs
 
 static QISORT_INLINE int32_t TakeLowest(StopCursor& c)
 {
-    const int32_t u = c.base + LowestBit(c.mask);
+    const int32_t u = c.base + static_cast<int32_t>(LowestBit(c.mask));
     c.mask &= c.mask - 1;
     return u;
 }
 
 static QISORT_INLINE int32_t TakeHighest(StopCursor& c)
 {
-    const int32_t k = HighestBit(c.mask);
+    const intptr_t k = HighestBit(c.mask);
     c.mask ^= StopMask(1) << k;
-    return c.base + k;
+    return c.base + static_cast<int32_t>(k);
 }
 
 // Whether every position lo..hi holds the pivot, a chunk at a time. Both
@@ -235,6 +247,53 @@ static QISORT_INLINE void Exchange(int32_t* a, int32_t* b)
     *b = t;
 }
 
+// How many stops follow one another from stop i of m up, and from stop j
+// down.
+static QISORT_INLINE int32_t RunUp(StopMask m, int32_t i)
+{
+    const StopMask gaps = ~m >> i;
+    return gaps == 0 ? CHUNK - i : static_cast<int32_t>(LowestBit(gaps));
+}
+
+static QISORT_INLINE int32_t RunDown(StopMask m, int32_t j)
+{
+    const StopMask gaps = LowBits(~m, j);
+    return gaps == 0 ? j + 1 : j - static_cast<int32_t>(HighestBit(gaps));
+}
+
+// The shortest run of pairs taken as one reversal: on the timing data runs
+// this long are rare enough that the test for them costs nothing measured.
+constexpr int32_t RUN_MIN = 8;
+constexpr StopMask RUN_BITS = (StopMask(1) << RUN_MIN) - 1;
+
+// Ordered stretches (pipe organs, runs of equal keys) put stops side by
+// side on both sides: where the next RUN_MIN or more up stops of um (a
+// chunk at ub) follow one another, and as many down stops of dm (at db) do
+// too, those pairs' exchanges, the scans not met, reverse one segment into
+// the other, a vector at a time. Then the masks lose those stops and *lu,
+// *ld are the last pair; otherwise nothing changes.
+template <class Isa>
+static QISORT_INLINE void ExchangeRun(int32_t* e, int32_t ub, StopMask* um, int32_t db, StopMask* dm, int32_t* lu,
+                                      int32_t* ld)
+{
+    const int32_t i = static_cast<int32_t>(LowestBit(*um)), j = static_cast<int32_t>(HighestBit(*dm));
+    if (((~*um >> i) & RUN_BITS) | (j < RUN_MIN - 1) || (~*dm >> (j - RUN_MIN + 1)) & RUN_BITS) {
+        return;
+    }
+    const int32_t u = ub + i, d = db + j;
+    // Pairs up to where the scans would meet: the segments stay apart.
+    const int32_t k = Smaller(Smaller(RunUp(*um, i), RunDown(*dm, j)), (d - u + 1) / 2);
+    if (k < RUN_MIN) {
+        return;
+    }
+    Isa::ExchangeReversedPart(e + u, e + d - k + 1, k);
+    const StopMask run = FULL_CHUNK >> (CHUNK - k);
+    *um &= ~(run << i);
+    *dm &= ~(run << (j - k + 1));
+    *lu = u + k - 1;
+    *ld = d - k + 1;
+}
+
 // The pivot into its place at end, the result.
 static QISORT_INLINE int32_t Finish(int32_t* e, int32_t last, int32_t end, int32_t pivot)
 {
@@ -251,24 +310,25 @@ static QISORT_INLINE int32_t Finish(int32_t* e, int32_t last, int32_t end, int32
 static QISORT_INLINE int32_t PartitionShort(int32_t* e, int32_t first, int32_t last, StopMask up, StopMask down,
                                             int32_t pivot)
 {
-    int32_t lu = -1, ld = -1, u;  // the last pair exchanged, none yet
+    int32_t* const b = e + first;
+    intptr_t lu = -1, ld = -1, u;  // the last pair exchanged, none yet
     for (;;) {
         u = LowestBit(up);  // the pivot stops the up scan at the latest
         if (down == 0) {
             break;
         }
-        const int32_t d = HighestBit(down);
+        const intptr_t d = HighestBit(down);
         if (u > d) {
             break;
         }
-        Exchange(e + first + u, e + first + d);
+        Exchange(b + u, b + d);
         lu = u;
         ld = d;
         up &= up - 1;
         down ^= StopMask(1) << d;
     }
-    const int32_t end = lu < 0 ? u : lu == ld ? lu + 1 : Smaller(u, ld);
-    return Finish(e, last, first + end, pivot);
+    const intptr_t end = lu < 0 ? u : lu == ld ? lu + 1 : u < ld ? u : ld;
+    return Finish(e, last, first + static_cast<int32_t>(end), pivot);
 }
 
 // One block's stops for ExchangeBlocks: their values in scan order
@@ -507,6 +567,11 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
     }
     Exchange(e + u, e + d);
     int32_t lu = u, ld = d;  // the last pair exchanged
+    if constexpr (Isa::RUNS) {
+        if ((up.mask != 0) & (down.mask != 0)) {
+            ExchangeRun<Isa>(e, up.base, &up.mask, down.base, &down.mask, &lu, &ld);
+        }
+    }
     if constexpr (Isa::VALUES) {
         if (ld - lu > BLOCK_RANGE_MIN) {
             ExchangeBlocks<Isa>(e, &lu, &ld, p);
@@ -541,6 +606,11 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
             } else {
                 down.next -= CHUNK;
             }
+            if constexpr (Isa::RUNS) {
+                if ((a != 0) & (b != 0)) {
+                    ExchangeRun<Isa>(e, up.base, &up.mask, down.base, &down.mask, &lu, &ld);
+                }
+            }
         }
         if (up.mask == 0) {
             FillUp<Isa>(up, e, first, last, p);
@@ -553,36 +623,40 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
             // Every stop left in the up chunk lies below every one in the
             // down chunk: pairs until one runs out, with no crossing test.
             StopMask um = up.mask, dm = down.mask;
+            int32_t* const ub = e + up.base;
+            int32_t* const db = e + down.base;
+            intptr_t i, k;
             do {
-                u = up.base + LowestBit(um);
+                i = LowestBit(um);
                 um &= um - 1;
-                const int32_t k = HighestBit(dm);
+                k = HighestBit(dm);
                 dm ^= StopMask(1) << k;
-                d = down.base + k;
-                Exchange(e + u, e + d);
+                Exchange(ub + i, db + k);
             } while ((um != 0) & (dm != 0));
             up.mask = um;
             down.mask = dm;
-            lu = u;
-            ld = d;
+            lu = up.base + static_cast<int32_t>(i);
+            ld = down.base + static_cast<int32_t>(k);
             continue;
         }
         // The chunks overlap: pairs until one runs out or the scans cross.
         StopMask um = up.mask, dm = down.mask;
+        int32_t* const ub = e + up.base;
+        int32_t* const db = e + down.base;
         bool crossed;
         for (;;) {
-            u = up.base + LowestBit(um);
-            const int32_t k = HighestBit(dm);
-            d = down.base + k;
-            crossed = u > d;
+            const intptr_t i = LowestBit(um);
+            const intptr_t k = HighestBit(dm);
+            crossed = ub + i > db + k;
             if (crossed) {
+                u = up.base + static_cast<int32_t>(i);
                 break;
             }
             um &= um - 1;
             dm ^= StopMask(1) << k;
-            Exchange(e + u, e + d);
-            lu = u;
-            ld = d;
+            Exchange(ub + i, db + k);
+            lu = up.base + static_cast<int32_t>(i);
+            ld = down.base + static_cast<int32_t>(k);
             if ((um == 0) | (dm == 0)) {
                 break;
             }
