@@ -561,8 +561,10 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
         return Finish(e, last, u, pivot);
     }
     // Every element equal to the pivot: the exchanges pair first + k with
-    // last - 1 - k up to the middle and move no value.
-    if (u == first && d == last - 1 && AllPivot(e, first, last - 1, pivot)) {
+    // last - 1 - k up to the middle and move no value. The two ends are
+    // compared alone first, which settles nearly every other range.
+    if (u == first && d == last - 1 && e[first] == pivot && e[last - 1] == pivot &&
+        AllPivot(e, first, last - 1, pivot)) {
         return first + (last - first + 1) / 2;
     }
     Exchange(e + u, e + d);
