@@ -72,7 +72,8 @@ double RunRound(Case& c, int round)
     }
     const size_t which = static_cast<size_t>(round) % c.inputs.size();
     const std::vector<int32_t>& input = c.inputs[which];
-    std::vector<int32_t> work(input.size());
+    std::vector<int32_t>& work = c.work;
+    work.resize(input.size());
     std::vector<size_t> order(c.routines.size());
     for (size_t k = 0; k < order.size(); ++k) {
         order[k] = k;

@@ -35,6 +35,10 @@ struct Case {
     // Round r sorts inputs[r % size]: copies * n values each.
     std::vector<std::vector<int32_t>> inputs;
     std::vector<std::vector<int32_t>> expected;  // each copy sorted on its own
+    // What the routines sort, made once: a buffer new every round came back
+    // from Wine's heap on other pages each time, and the sorts' times spread
+    // by a quarter from one round to the next.
+    std::vector<int32_t> work;
 
     // Results: seconds[routine][round] for the whole timed span.
     std::vector<std::vector<double>> seconds;
