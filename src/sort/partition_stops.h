@@ -54,6 +54,13 @@ constexpr int32_t BLOCK = 256;
 // Ranges left after the first exchange that go block by block: below this
 // the blocks would mostly end half used, and the chunk masks do as well.
 constexpr int32_t BLOCK_RANGE_MIN = 2 * BLOCK;
+// Stops left in both first chunks for the blocks to be worth reading: a
+// side with fewer, as where a pipe organ's few pairs lead to a long run
+// with none, would have its blocks compressed only to be dropped. Natively
+// pipe organs of 1,024 to 2,500,000 take 0.85 to 0.92 of the time without
+// the test, the timing data the same; the 32-bit build's timing data took
+// 1.03 with it (at 2 of 32), so there it is left out.
+constexpr int BLOCK_DENSITY_MIN = CHUNK == 64 ? 4 : 0;
 
 // Bit numbers as wide as a pointer, so that they index with no extension;
 // the highest as bsr gives it (63 - clz is 63 ^ clz, which GCC folds).
@@ -575,7 +582,8 @@ static QISORT_INLINE int32_t PartitionStops(int32_t* array, int32_t first, int32
         }
     }
     if constexpr (Isa::VALUES) {
-        if (ld - lu > BLOCK_RANGE_MIN) {
+        if (ld - lu > BLOCK_RANGE_MIN && __builtin_popcountll(up.mask) >= BLOCK_DENSITY_MIN &&
+            __builtin_popcountll(down.mask) >= BLOCK_DENSITY_MIN) {
             ExchangeBlocks<Isa>(e, &lu, &ld, p);
             up = StopCursor{0, 0, lu + 1};
             down = StopCursor{0, 0, ld - 1};
