@@ -252,7 +252,8 @@ int main(int argc, char** argv)
     }
     run.machine.load = loadBefore + " before, " + Load() + " after";
     run.method = "Paired rounds: each round runs every routine of a case once, in a shuffled order, each on a "
-                 "fresh copy of the round's input made outside the timed span; every output is compared with "
+                 "fresh copy of the round's input in one buffer kept for the case, made outside the timed span; "
+                 "every output is compared with "
                  "the expected one. A ratio is the median of the per-round ratios, with a 95% "
                  "percentile-bootstrap interval (2000 resamples). Timing data: SeedRandom(" +
                  std::to_string(TIMING_SEED) + "), then " + std::to_string(TIMING_COUNT) + " x Random(" +

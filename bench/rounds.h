@@ -1,6 +1,7 @@
 // Paired rounds: every round runs every routine of a case once, in a fresh
-// shuffled order, each on its own copy of the round's input, the copy made
-// outside the timed span; every timed output is checked.
+// shuffled order, each on a fresh copy of the round's input in the case's
+// one buffer, the copy made outside the timed span; every timed output is
+// checked.
 #pragma once
 
 #include <cstdint>
