@@ -8,7 +8,7 @@ set -euo pipefail
 usage() {
   cat <<'USAGE'
 usage: ./bench.sh [--quick] [--check]
-  (none)    the full run, natively and under Wine: about four to five minutes
+  (none)    the full run, natively and under Wine: about three minutes
   --quick   a smoke run of seconds: every output checked, no figures worth quoting, no verdicts
   --check   exit with status 2 unless every bar reads PASS
   --keep    keep this run as the one behind the README's figures: docs/bench-run.json,
@@ -42,13 +42,21 @@ qisort_configure_build native --target qisort-bench
 qisort_configure_build windows --target qisort-wintime
 qisort_wine_prefix
 
+# Each program runs on one processor of those this script may use: moved
+# between processors in mid-span, a 40 ms sort came back to cold caches and
+# read up to 60 ms, under Wine above all.
+pin=()
+if command -v taskset >/dev/null; then
+  pin=(taskset -c "$(taskset -pc $$ | sed 's/.*: //; s/[,-].*//')")
+fi
+
 # The Windows run first, so the native summary can show it; a failed Wine
 # run leaves its bar NOT MEASURED rather than stopping the bench.
 wine_json=$QISORT_BUILD/bench-wine.json
 rm -f "$wine_json"
 echo "== qisort-wintime under $(wine --version)"
 (cd "$QISORT_BUILD" &&
-  "$QISORT_ROOT/cmake/wine-run.sh" "$QISORT_BUILD/windows/bench/qisort-wintime.exe" "${quick[@]}" \
+  "${pin[@]}" "$QISORT_ROOT/cmake/wine-run.sh" "$QISORT_BUILD/windows/bench/qisort-wintime.exe" "${quick[@]}" \
     --json-out=bench-wine.json --platform="Windows i686 under $(wine --version)" \
     --load="$(cut -d' ' -f1-3 /proc/loadavg) at the start" | tr -d '\r') ||
   echo "qisort-wintime failed under Wine; its figures are missing" >&2
@@ -56,7 +64,7 @@ echo "== qisort-wintime under $(wine --version)"
 echo "== qisort-bench"
 status=0
 summary=$QISORT_BUILD/bench-summary.md
-"$QISORT_BUILD/native/bench/qisort-bench" --summary-out="$summary" \
+"${pin[@]}" "$QISORT_BUILD/native/bench/qisort-bench" --summary-out="$summary" \
   --json-out="$QISORT_BUILD/bench.json" --wine-json="$wine_json" "${quick[@]}" "${check[@]}" || status=$?
 
 if [ -f "$QISORT_BUILD/bench.json" ] && [ ${#quick[@]} -eq 0 ]; then
