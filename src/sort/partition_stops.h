@@ -57,10 +57,10 @@ constexpr int32_t BLOCK_RANGE_MIN = 2 * BLOCK;
 // Stops left in both first chunks for the blocks to be worth reading: a
 // side with fewer, as where a pipe organ's few pairs lead to a long run
 // with none, would have its blocks compressed only to be dropped. Natively
-// pipe organs of 1,024 to 2,500,000 take 0.85 to 0.92 of the time without
-// the test, the timing data the same; the 32-bit build's timing data took
-// 1.03 with it (at 2 of 32), so there it is left out.
-constexpr int BLOCK_DENSITY_MIN = CHUNK == 64 ? 4 : 0;
+// the test takes pipe organs of 1,024 to 2,500,000 to 0.85 to 0.92 of
+// their time, and leaves the timing data's as it was; in the 32-bit build
+// (at 2 of 32) the timing data took 1.03 of its time, so there it is off.
+constexpr int32_t BLOCK_DENSITY_MIN = CHUNK == 64 ? 4 : 0;
 
 // Bit numbers as wide as a pointer, so that they index with no extension;
 // the highest as bsr gives it (63 - clz is 63 ^ clz, which GCC folds).
