@@ -72,6 +72,19 @@ struct Avx2Lanes {
         const __m256i belowHigh = _mm256_permute2x128_si256(r.low, r.high, 0x21);
         return {_mm256_alignr_epi8(r.low, belowLow, 12), _mm256_alignr_epi8(r.high, belowHigh, 12)};
     }
+    typedef int32_t Index;
+    static inline __attribute__((always_inline)) Index IndexOf(int32_t k)
+    {
+        return k;
+    }
+    static inline __attribute__((always_inline)) Index Next(Index k)
+    {
+        return k + 1;
+    }
+    static inline __attribute__((always_inline)) Mask Grow(Mask, int32_t first, int32_t last)
+    {
+        return Span(first, last + 1);
+    }
     static inline __attribute__((always_inline)) Row Lane(Row r, int32_t k)
     {
         const __m256i index = _mm256_set1_epi32(k);  // permute reads its low three bits
@@ -131,6 +144,19 @@ struct Avx2HalfLanes {
     {
         const __m256i below = _mm256_permute2x128_si256(r, _mm256_set1_epi32(INT32_MIN), 0x02);
         return _mm256_alignr_epi8(r, below, 12);
+    }
+    typedef int32_t Index;
+    static inline __attribute__((always_inline)) Index IndexOf(int32_t k)
+    {
+        return k;
+    }
+    static inline __attribute__((always_inline)) Index Next(Index k)
+    {
+        return k + 1;
+    }
+    static inline __attribute__((always_inline)) Mask Grow(Mask, int32_t first, int32_t last)
+    {
+        return Span(first, last + 1);
     }
     static inline __attribute__((always_inline)) Row Lane(Row r, int32_t k)
     {

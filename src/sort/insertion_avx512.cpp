@@ -38,9 +38,23 @@ struct Avx512Lanes {
     {
         return _mm512_alignr_epi32(r, _mm512_set1_epi32(INT32_MIN), 15);
     }
-    static inline __attribute__((always_inline)) Row Lane(Row r, int32_t k)
+    typedef __m512i Index;
+    static inline __attribute__((always_inline)) Index IndexOf(int32_t k)
     {
-        return _mm512_permutexvar_epi32(_mm512_set1_epi32(k), r);
+        return _mm512_set1_epi32(k);
+    }
+    static inline __attribute__((always_inline)) Index Next(Index k)
+    {
+        return _mm512_add_epi32(k, _mm512_set1_epi32(1));
+    }
+    static inline __attribute__((always_inline)) Row Lane(Row r, Index k)
+    {
+        return _mm512_permutexvar_epi32(k, r);
+    }
+    // The lanes are contiguous: or-ing in their shift by one adds the next.
+    static inline __attribute__((always_inline)) Mask Grow(Mask m, int32_t, int32_t)
+    {
+        return _kor_mask16(m, _kshiftli_mask16(m, 1));
     }
     static inline __attribute__((always_inline)) Row Min(Row x, Row y)
     {
@@ -65,16 +79,18 @@ struct Avx512Lanes {
 struct Avx512HalfLanes {
     static constexpr int32_t WIDTH = 8;
     typedef __m256i Row;
-    typedef __mmask8 Mask;
+    // Kept 16 bits wide, as the mask registers are: the stores and blends
+    // read the low 8, and no step truncates in between.
+    typedef __mmask16 Mask;
 
     static inline __attribute__((always_inline)) Row Load(const int32_t* a, int32_t n)
     {
-        return _mm256_mask_expandloadu_epi32(_mm256_set1_epi32(INT32_MIN), static_cast<Mask>(0xffu << (WIDTH - n)),
+        return _mm256_mask_expandloadu_epi32(_mm256_set1_epi32(INT32_MIN), static_cast<__mmask8>(0xffu << (WIDTH - n)),
                                              a);
     }
     static inline __attribute__((always_inline)) void Store(int32_t* a, int32_t n, Row r, Mask m)
     {
-        _mm256_mask_storeu_epi32(RowBase(a, n, WIDTH), m, r);
+        _mm256_mask_storeu_epi32(RowBase(a, n, WIDTH), static_cast<__mmask8>(m), r);
     }
     static inline __attribute__((always_inline)) Mask Span(int32_t first, int32_t last)
     {
@@ -84,9 +100,23 @@ struct Avx512HalfLanes {
     {
         return _mm256_alignr_epi32(r, _mm256_set1_epi32(INT32_MIN), 7);
     }
-    static inline __attribute__((always_inline)) Row Lane(Row r, int32_t k)
+    typedef __m256i Index;
+    static inline __attribute__((always_inline)) Index IndexOf(int32_t k)
     {
-        return _mm256_permutexvar_epi32(_mm256_set1_epi32(k), r);
+        return _mm256_set1_epi32(k);
+    }
+    static inline __attribute__((always_inline)) Index Next(Index k)
+    {
+        return _mm256_add_epi32(k, _mm256_set1_epi32(1));
+    }
+    static inline __attribute__((always_inline)) Row Lane(Row r, Index k)
+    {
+        return _mm256_permutexvar_epi32(k, r);
+    }
+    // As the wide row's.
+    static inline __attribute__((always_inline)) Mask Grow(Mask m, int32_t, int32_t)
+    {
+        return _kor_mask16(m, _kshiftli_mask16(m, 1));
     }
     static inline __attribute__((always_inline)) Row Min(Row x, Row y)
     {
@@ -98,7 +128,7 @@ struct Avx512HalfLanes {
     }
     static inline __attribute__((always_inline)) Row Select(Mask m, Row in, Row out)
     {
-        return _mm256_mask_blend_epi32(m, out, in);
+        return _mm256_mask_blend_epi32(static_cast<__mmask8>(m), out, in);
     }
     static inline __attribute__((always_inline)) uint32_t Descents(Row r, Row up)
     {

@@ -30,7 +30,10 @@ static inline __attribute__((always_inline)) int32_t* RowBase(int32_t* a, int32_
 //   void Store(int32_t* a, int32_t n, Row r, Mask m)  the lanes in m to their places; nothing else written
 //   Mask Span(int32_t first, int32_t last)     lanes first .. last
 //   Row  Up(Row r)                             lane k gets lane k-1, lane 0 INT32_MIN
-//   Row  Lane(Row r, int32_t k)                lane k of r in every lane
+//   Index IndexOf(int32_t k), Next(Index k)    lane k, and the lane above k
+//   Row  Lane(Row r, Index k)                  lane k of r in every lane
+//   Mask Grow(Mask m, int32_t first, int32_t last)  lanes first .. last + 1,
+//                                              given m, lanes first .. last
 //   Row  Min(Row, Row), Max(Row, Row)
 //   Row  Select(Mask m, Row in, Row out)       the lanes in m from in, the rest from out
 //   uint32_t Descents(Row r, Row up)           bit k set where up[k] > r[k]
@@ -47,6 +50,9 @@ static inline __attribute__((always_inline)) int32_t* RowBase(int32_t* a, int32_
 // to memory, which then holds what the straight form's step leaves; the
 // steps before the first descent move nothing and are skipped, so a sorted
 // range is not written at all.
+// Each step's lane and mask follow from the last step's (an add, a shift
+// and an or where the set has them) rather than being built anew from the
+// lane number: with AVX-512 that took a third of a step's instructions.
 template <class Lanes>
 static inline __attribute__((always_inline)) void InsertionRow(int32_t* a, int32_t n)
 {
@@ -61,10 +67,14 @@ static inline __attribute__((always_inline)) void InsertionRow(int32_t* a, int32
         return;
     }
     Row r = start;
-    for (int32_t lane = __builtin_ctz(descents); lane < Lanes::WIDTH; ++lane) {
-        const typename Lanes::Mask step = Lanes::Span(first, lane);
-        const Row inserted = Lanes::Max(Lanes::Up(r), Lanes::Min(r, Lanes::Lane(start, lane)));
+    int32_t lane = __builtin_ctz(descents);
+    typename Lanes::Mask step = Lanes::Span(first, lane);
+    typename Lanes::Index index = Lanes::IndexOf(lane);
+    for (; lane < Lanes::WIDTH; ++lane) {
+        const Row inserted = Lanes::Max(Lanes::Up(r), Lanes::Min(r, Lanes::Lane(start, index)));
         r = Lanes::Select(step, inserted, r);
         Lanes::Store(a, n, r, step);
+        step = Lanes::Grow(step, first, lane);
+        index = Lanes::Next(index);
     }
 }
