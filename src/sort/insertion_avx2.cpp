@@ -14,7 +14,7 @@
 
 #include "sort/insertion_row.h"
 
-struct Avx2Lanes {
+struct Avx2Lanes : StepsByNumber<Avx2Lanes> {
     static constexpr int32_t WIDTH = INSERTION_ROW;
     struct Row {
         __m256i low, high;
@@ -72,19 +72,6 @@ struct Avx2Lanes {
         const __m256i belowHigh = _mm256_permute2x128_si256(r.low, r.high, 0x21);
         return {_mm256_alignr_epi8(r.low, belowLow, 12), _mm256_alignr_epi8(r.high, belowHigh, 12)};
     }
-    typedef int32_t Index;
-    static inline __attribute__((always_inline)) Index IndexOf(int32_t k)
-    {
-        return k;
-    }
-    static inline __attribute__((always_inline)) Index Next(Index k)
-    {
-        return k + 1;
-    }
-    static inline __attribute__((always_inline)) Mask Grow(Mask, int32_t first, int32_t last)
-    {
-        return Span(first, last + 1);
-    }
     static inline __attribute__((always_inline)) Row Lane(Row r, int32_t k)
     {
         const __m256i index = _mm256_set1_epi32(k);  // permute reads its low three bits
@@ -115,7 +102,7 @@ struct Avx2Lanes {
 };
 
 // Ranges of up to 8 elements in one register: half the work of the pair.
-struct Avx2HalfLanes {
+struct Avx2HalfLanes : StepsByNumber<Avx2HalfLanes> {
     static constexpr int32_t WIDTH = 8;
     typedef __m256i Row;
     typedef __m256i Mask;  // all ones in a selected lane
@@ -144,19 +131,6 @@ struct Avx2HalfLanes {
     {
         const __m256i below = _mm256_permute2x128_si256(r, _mm256_set1_epi32(INT32_MIN), 0x02);
         return _mm256_alignr_epi8(r, below, 12);
-    }
-    typedef int32_t Index;
-    static inline __attribute__((always_inline)) Index IndexOf(int32_t k)
-    {
-        return k;
-    }
-    static inline __attribute__((always_inline)) Index Next(Index k)
-    {
-        return k + 1;
-    }
-    static inline __attribute__((always_inline)) Mask Grow(Mask, int32_t first, int32_t last)
-    {
-        return Span(first, last + 1);
     }
     static inline __attribute__((always_inline)) Row Lane(Row r, int32_t k)
     {

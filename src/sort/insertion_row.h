@@ -50,6 +50,26 @@ static inline __attribute__((always_inline)) int32_t* RowBase(int32_t* a, int32_
 // to memory, which then holds what the straight form's step leaves; the
 // steps before the first descent move nothing and are skipped, so a sorted
 // range is not written at all.
+// IndexOf, Next and Grow for Lanes that build each step's lane and mask
+// from the lane number alone: derive Lanes from StepsByNumber<Lanes>.
+template <class Lanes>
+struct StepsByNumber {
+    typedef int32_t Index;
+    static inline __attribute__((always_inline)) Index IndexOf(int32_t k)
+    {
+        return k;
+    }
+    static inline __attribute__((always_inline)) Index Next(Index k)
+    {
+        return k + 1;
+    }
+    template <class Mask>
+    static inline __attribute__((always_inline)) Mask Grow(Mask, int32_t first, int32_t last)
+    {
+        return Lanes::Span(first, last + 1);
+    }
+};
+
 // Each step's lane and mask follow from the last step's (an add, a shift
 // and an or where the set has them) rather than being built anew from the
 // lane number: with AVX-512 that took a third of a step's instructions.
